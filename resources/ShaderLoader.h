@@ -1,0 +1,16 @@
+// Builds GLSL programs from a vertex and a fragment file found through shaderPaths.
+#pragma once
+#include <string>
+#include <vector>
+
+// Returns the linked program, or 0 with error set to one of the fixed messages.
+unsigned int loadShaderProgram(const char* vertexFile, const char* fragmentFile, const char*& error);
+// Tries the name as given, then each shaderPaths directory; the first file that opens is used, even if empty.
+bool findShaderLines(const std::string& name, std::vector<std::string>& lines);
+// Empties lines and reads the file's lines without terminators; false only if it cannot be opened.
+bool readShaderLines(const std::string& path, std::vector<std::string>& lines);
+// Cuts every line at its first "//".
+void stripLineComments(std::vector<std::string>& lines);
+// Each returns true if the object failed, after printing its info log.
+bool printShaderLog(unsigned int shader);
+bool printProgramLog(unsigned int program);

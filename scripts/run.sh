@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds and starts the town. Without a display it runs under Xvfb for a few seconds,
+# saves a screenshot of the window and prints its path.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+cd "$root"   # the data folders Textures/Textures and Shaders are found from here
+
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$root/build/quorvex"
+fi
+
+shot="$root/build/screenshot.png"
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
+  "$1" & pid=$!
+  sleep 8
+  import -window root "$2"
+  kill $pid 2>/dev/null; wait $pid 2>/dev/null || true
+' _ "$root/build/quorvex" "$shot"
+echo "No display: ran the town under Xvfb. Screenshot: $shot"

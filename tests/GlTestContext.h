@@ -1,0 +1,50 @@
+// One small real OpenGL window, opened once and shared by every GL test (needs DISPLAY, e.g. Xvfb).
+#pragma once
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include "world/GL.h"
+#include <FL/Fl.H>
+#include <FL/Fl_Gl_Window.H>
+
+class TestGlWindow : public Fl_Gl_Window {
+public:
+    TestGlWindow() : Fl_Gl_Window(0, 0, 256, 256, "tests") { mode(FL_RGB | FL_DOUBLE | FL_ALPHA | FL_DEPTH); }
+    void draw() override {}
+};
+
+// Makes the shared test context current, creating it on first use. False if no display is available.
+inline bool makeTestGlContextCurrent()
+{
+    static TestGlWindow* window = nullptr;
+    if (!window) {
+        if (!std::getenv("DISPLAY"))
+            return false;
+        window = new TestGlWindow();
+        window->show();
+        for (int i = 0; i < 10; ++i)
+            Fl::check();
+        window->make_current();
+        glewExperimental = GL_TRUE;
+        if (glewInit() != GLEW_OK)
+            return false;
+    }
+    window->make_current();
+    return true;
+}
+
+// Fixture for tests that need a current GL context; resets the matrices and clears the buffers.
+class GlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(makeTestGlContextCurrent()) << "GL tests need a display: run them under xvfb-run";
+        glViewport(0, 0, 256, 256);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        while (glGetError() != GL_NO_ERROR) {}
+    }
+};

@@ -1,0 +1,124 @@
+// Matrix, vector and colour utilities.
+#include <cmath>
+#include <gtest/gtest.h>
+#include "world/Color.h"
+#include "world/Matrix.h"
+
+static void expectMatrixNear(const Matrix a, const Matrix b, float tolerance = 1e-5f)
+{
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(a[i], b[i], tolerance) << "element " << i;
+}
+
+TEST(Matrix, MultMatrixAppliesFirstArgumentFirst)
+{
+    Matrix t, r, out;
+    transMatrix(t, 1, 0, 0);
+    rotMatrix(r, 'Y', static_cast<float>(M_PI / 2));
+    multMatrix(t, r, out);
+    float x, y, z;
+    transformPoint(out, 0, 0, 0, x, y, z);
+    EXPECT_NEAR(x, 0, 1e-6);
+    EXPECT_NEAR(y, 0, 1e-6);
+    EXPECT_NEAR(z, -1, 1e-6);
+}
+
+TEST(Matrix, RotMatrixAxesAndBadAxis)
+{
+    Matrix m, upper;
+    rotMatrix(m, 'y', static_cast<float>(M_PI / 2));
+    EXPECT_NEAR(m[2], -1, 1e-6);
+    EXPECT_NEAR(m[8], 1, 1e-6);
+    rotMatrix(upper, 'Y', static_cast<float>(M_PI / 2));
+    expectMatrixNear(m, upper, 0);
+
+    rotMatrix(m, 'x', 0.3f);
+    EXPECT_NEAR(m[6], -std::sin(0.3f), 1e-6);
+    rotMatrix(m, 'Z', 0.3f);
+    EXPECT_NEAR(m[1], -std::sin(0.3f), 1e-6);
+
+    testing::internal::CaptureStdout();
+    rotMatrix(m, 'Q', 1.0f);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Bad axis to rotMatrix");
+    Matrix id;
+    idMatrix(id);
+    expectMatrixNear(m, id, 0);
+}
+
+TEST(Matrix, TransformPointOfOriginIsTranslation)
+{
+    Matrix m;
+    rotMatrix(m, 'X', 0.7f);
+    m[12] = 3; m[13] = -4; m[14] = 5;
+    float x, y, z;
+    transformPoint(m, 0, 0, 0, x, y, z);
+    EXPECT_EQ(x, 3); EXPECT_EQ(y, -4); EXPECT_EQ(z, 5);
+}
+
+TEST(Gaussj, InvertsIdentityRotationAndGeneralMatrix)
+{
+    Matrix m, id;
+    idMatrix(m);
+    idMatrix(id);
+    EXPECT_TRUE(gaussj(m, 1));
+    expectMatrixNear(m, id, 0);
+
+    Matrix r, minus;
+    rotMatrix(r, 'Y', 0.8f);
+    rotMatrix(minus, 'Y', -0.8f);
+    EXPECT_TRUE(gaussj(r, 1));
+    expectMatrixNear(r, minus);
+
+    // A general matrix (rotation, translation and scale) times its inverse is the identity.
+    Matrix a = {2, 0.5f, 0, 0, -1, 3, 0.25f, 0, 0, 1, 4, 0, 7, -2, 5, 1};
+    Matrix inverse, product;
+    copyMatrix(a, inverse);
+    EXPECT_TRUE(gaussj(inverse, 0));
+    multMatrix(a, inverse, product);
+    expectMatrixNear(product, id, 1e-5f);
+}
+
+TEST(Gaussj, SingularMatrixReportsOnlyWhenVerbose)
+{
+    Matrix m = {1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8, 1, 0, 0, 1};
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(gaussj(m, 1));
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("GAUSSJ: Singular Matrix-2"), std::string::npos);
+
+    Matrix quiet = {1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8, 1, 0, 0, 1};
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(gaussj(quiet, 0));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(Vector, NormalizeLeavesTinyVectorsAndCrossProduct)
+{
+    float zero[3] = {0, 0, 0};
+    normalizeVec(zero);
+    EXPECT_EQ(zero[0], 0); EXPECT_EQ(zero[1], 0); EXPECT_EQ(zero[2], 0);
+    float tiny[3] = {0.000005f, 0, 0};
+    normalizeVec(tiny);
+    EXPECT_EQ(tiny[0], 0.000005f);
+    float v[3] = {3, 0, 4};
+    normalizeVec(v);
+    EXPECT_FLOAT_EQ(v[0], 0.6f);
+    EXPECT_FLOAT_EQ(v[2], 0.8f);
+
+    float x, y, z;
+    crossProduct(1, 0, 0, 0, 1, 0, x, y, z);
+    EXPECT_EQ(x, 0); EXPECT_EQ(y, 0); EXPECT_EQ(z, 1);
+}
+
+TEST(Color, ComponentsAboveOneAreTakenAsBytes)
+{
+    Color c(0, 0, 0, 1);
+    c.set(255, 1, 2, 0.5f);
+    EXPECT_FLOAT_EQ(c.r, 1);
+    EXPECT_FLOAT_EQ(c.g, 1);
+    EXPECT_FLOAT_EQ(c.b, 2 / 255.0f);
+    EXPECT_FLOAT_EQ(c.a, 0.5f);
+    Color ground(0, 84, 24, 1);
+    EXPECT_FLOAT_EQ(ground.g, 84 / 255.0f);
+    EXPECT_EQ(ground.data()[3], 1.0f);
+}
