@@ -1,0 +1,164 @@
+// Builds GLSL programs: finds the two source files through shaderPaths, strips "//" comments,
+// compiles, links and reports failures as a fixed error text plus the compiler's log on stdout.
+#include "resources/ShaderLoader.h"
+
+#include <cstdio>
+#include <fstream>
+#include "resources/SearchPaths.h"
+#include "world/GL.h"
+
+// ---------------------------------------------------------------------------------------------
+// Reading the source files
+
+bool readShaderLines(const std::string& path, std::vector<std::string>& lines)
+{
+    lines.clear();
+    std::ifstream file(path);
+    if (!file.is_open())
+        return false;
+    std::string line;
+    // getline also hands back a last line that has no terminator.
+    while (std::getline(file, line)) {
+        // Files written on Windows end their lines with CR LF; the CR is part of the terminator.
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return true;
+}
+
+bool findShaderLines(const std::string& name, std::vector<std::string>& lines)
+{
+    // NOTE: the first file that opens wins, even an empty one; later places are not tried.
+    if (readShaderLines(name, lines))
+        return true;
+    for (const std::string& directory : shaderPaths) {
+        if (readShaderLines(directory + "/" + name, lines))
+            return true;
+    }
+    return false;
+}
+
+void stripLineComments(std::vector<std::string>& lines)
+{
+    // Only "//" counts; the line itself stays, possibly empty, so listings keep their numbering.
+    for (std::string& line : lines) {
+        std::string::size_type slashes = line.find("//");
+        if (slashes != std::string::npos)
+            line.erase(slashes);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Compiler and linker logs
+
+bool printShaderLog(unsigned int shader)
+{
+    GLint status = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (status != 0)
+        return false;
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    if (length < 0)
+        length = 0;
+    std::vector<char> log(static_cast<size_t>(length) + 1, '\0');
+    glGetShaderInfoLog(shader, length + 1, nullptr, log.data());
+    printf("Shader Compilation Log:\n%s\n", log.data());
+    fflush(stdout);
+    return true;
+}
+
+bool printProgramLog(unsigned int program)
+{
+    GLint status = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &status);
+    if (status != 0)
+        return false;
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    if (length < 0)
+        length = 0;
+    std::vector<char> log(static_cast<size_t>(length) + 1, '\0');
+    glGetProgramInfoLog(program, length + 1, nullptr, log.data());
+    // NOTE: the link log carries the same header as a compile log.
+    printf("Shader Compilation Log:\n%s\n", log.data());
+    fflush(stdout);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building a program
+
+namespace {
+
+// Hands the lines over as separate NUL-terminated strings; the compiler sees them joined
+// end to end with no line breaks between them.
+void compileLines(GLuint shader, const std::vector<std::string>& lines)
+{
+    std::vector<const GLchar*> strings;
+    strings.reserve(lines.size());
+    for (const std::string& line : lines)
+        strings.push_back(line.c_str());
+    glShaderSource(shader, static_cast<GLsizei>(strings.size()), strings.data(), nullptr);
+    glCompileShader(shader);
+}
+
+void listLines(const std::vector<std::string>& lines)
+{
+    for (size_t i = 0; i < lines.size(); ++i)
+        printf("%02d: %s\n", static_cast<int>(i), lines[i].c_str());
+    fflush(stdout);
+}
+
+} // namespace
+
+unsigned int loadShaderProgram(const char* vertexFile, const char* fragmentFile, const char*& error)
+{
+    error = nullptr;
+    GLuint program = glCreateProgram();
+    GLuint vertexShader = glCreateShader(GL_VERTEX_SHADER);
+    GLuint fragmentShader = glCreateShader(GL_FRAGMENT_SHADER);
+    // A failed attempt is never retried, so its objects are released rather than kept.
+    auto fail = [&](const char* message) -> unsigned int {
+        error = message;
+        glDeleteShader(vertexShader);
+        glDeleteShader(fragmentShader);
+        glDeleteProgram(program);
+        return 0;
+    };
+
+    std::vector<std::string> vertexLines;
+    std::vector<std::string> fragmentLines;
+    findShaderLines(vertexFile, vertexLines);
+    if (vertexLines.empty())
+        return fail("Couldn't open vertex program file!");
+    findShaderLines(fragmentFile, fragmentLines);
+    if (fragmentLines.empty())
+        return fail("Couldn't open fragment program file!");
+    stripLineComments(vertexLines);
+    stripLineComments(fragmentLines);
+
+    compileLines(vertexShader, vertexLines);
+    if (printShaderLog(vertexShader)) {
+        error = "Could not compile vertex program";
+        listLines(vertexLines);
+        return fail(error);
+    }
+    compileLines(fragmentShader, fragmentLines);
+    if (printShaderLog(fragmentShader)) {
+        error = "Could not compile fragment program";
+        listLines(fragmentLines);
+        return fail(error);
+    }
+
+    glAttachShader(program, vertexShader);
+    glAttachShader(program, fragmentShader);
+    glLinkProgram(program);
+    if (printProgramLog(program))
+        return fail("Shaders failed to link!");
+
+    printf("%s and %s loaded and linked successfully.\n", vertexFile, fragmentFile);
+    fflush(stdout);
+    return program;
+}
