@@ -12,3 +12,7 @@ unsigned char* loadGIF(const char* path, int& width, int& height);
 unsigned char* loadPNG(const char* path, int& width, int& height);
 // New array whose row k is row height-1-k of pixels (4 bytes per pixel); null gives null.
 unsigned char* flipRowsRGBA(const unsigned char* pixels, int width, int height);
+
+#include <cstdio>
+// readTGA on an open file positioned at the header (the file is left open); used by the fuzzer.
+unsigned char* readTGAFromFile(FILE* file, int& width, int& height, int components);

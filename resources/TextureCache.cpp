@@ -1,0 +1,60 @@
+// The texture cache: one OpenGL texture per file name, read through texturePaths on first use.
+#include "resources/TextureCache.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "resources/ImageReaders.h"
+#include "resources/SearchPaths.h"
+#include "world/GL.h"
+
+std::vector<TextureRecord*> textureCache;
+
+TextureRecord* fetchTexture(const char* name, bool wrapS, bool wrapT)
+{
+    if (!name)
+        return nullptr;
+    // A linear scan by exact name: the town has fewer than twenty textures.
+    for (TextureRecord* record : textureCache) {
+        if (record->name == name) {
+            glBindTexture(GL_TEXTURE_2D, record->textureId);
+            return record;
+        }
+    }
+
+    const int type = imageTypeOf(name);
+    if (type < 0 || type > 6) {
+        printf("!! Unrecognized type of image `%s'~\n", name);
+        return nullptr;
+    }
+
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    char path[200];
+    for (const char* directory : texturePaths) {
+        // NOTE: longer paths are cut to 199 characters, as the fixed buffer always did.
+        std::snprintf(path, sizeof path, "%s/%s", directory, name);
+        pixels = loadImage(path, type, width, height);
+        if (pixels)
+            break;
+    }
+    if (!pixels) {
+        printf("!! Couldn't load texture `%s'~\n", name);
+        return nullptr;
+    }
+
+    TextureRecord* record = new TextureRecord{name, path, pixels, width, height, 0};
+    textureCache.push_back(record);
+
+    glGenTextures(1, &record->textureId);
+    printf("Created texture %u for %s\n", record->textureId, record->name.c_str());
+    glBindTexture(GL_TEXTURE_2D, record->textureId);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS ? GL_REPEAT : GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT ? GL_REPEAT : GL_CLAMP);
+    // Rows are tightly packed; the alignment stays 1 for every later upload too.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const int result = gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    const char* errorText = reinterpret_cast<const char*>(gluErrorString(result));
+    printf("Build MipMap(%d %d) returns %d = %s (%d)\n", width, height, result, errorText ? errorText : "", result);
+    return record;
+}
