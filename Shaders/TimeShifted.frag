@@ -1,0 +1,33 @@
+// Time-shifted warm/cool shading, fragment stage: warm and bright at noon, dim and blue at night.
+// A program whose uniforms were never set (all zero) falls back to the plainly lit vertex colour.
+uniform float timeOfDay;      // hours, 0 to 24
+uniform vec3 SurfaceColor;
+uniform vec3 WarmColor;
+uniform vec3 CoolColor;
+uniform float DiffuseWarm;
+uniform float DiffuseCool;
+
+varying float NdotL;
+varying vec3 ReflectVec;
+varying vec3 ViewVec;
+varying vec4 LitColor;
+
+void main()
+{
+    if (SurfaceColor == vec3(0.0))
+    {
+        gl_FragColor = LitColor;
+    }
+    else
+    {
+        // Daylight: 0 from 18h to 6h, rising to 1 at noon (0.2617994 = pi / 12 per hour).
+        float daylight = clamp(sin((timeOfDay - 6.0) * 0.2617994), 0.0, 1.0);
+        vec3 cool = min(CoolColor + DiffuseCool * SurfaceColor, 1.0);
+        vec3 warm = min(WarmColor + DiffuseWarm * SurfaceColor, 1.0);
+        // By day the warm tone reaches further round the surface.
+        vec3 tone = mix(cool, warm, NdotL * mix(0.6, 1.0, daylight));
+        float highlight = pow(max(dot(normalize(ReflectVec), normalize(ViewVec)), 0.0), 32.0) * daylight;
+        vec3 skyLight = mix(vec3(0.25, 0.3, 0.55), vec3(1.0, 0.95, 0.85), daylight);
+        gl_FragColor = vec4(min(tone * skyLight + highlight, 1.0), 1.0);
+    }
+}

@@ -1,0 +1,15 @@
+// Particle sprite shading, fragment stage: the sprite tinted by the colour, fading with its alpha
+// (the particle's remaining life). A dark sprite background counts as clear.
+uniform sampler2D ParticleTexture;
+
+varying vec2 TexCoord;
+
+void main()
+{
+    vec4 texel = texture2D(ParticleTexture, TexCoord);
+    float coverage = texel.a * max(texel.r, max(texel.g, texel.b));
+    float alpha = coverage * gl_Color.a;
+    if (alpha < 0.004)
+        discard;
+    gl_FragColor = vec4(texel.rgb * gl_Color.rgb, alpha);
+}
