@@ -1,0 +1,129 @@
+// Builds the main window's widgets and keeps the two lists and the "Follow" button consistent.
+#include "app/MainWindow.h"
+#include <FL/Fl.H>
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Value_Output.H>
+#include <FL/Fl_Value_Slider.H>
+#include "app/TownViewWidget.h"
+#include "world/KelObject.h"
+
+// Widget -> control group -> window, whose user data is the MainWindow.
+static MainWindow* ownerOf(Fl_Widget* widget)
+{
+    return static_cast<MainWindow*>(widget->parent()->parent()->user_data());
+}
+
+void viewListChanged(Fl_Widget* widget, void*)
+{
+    ownerOf(widget)->sightsList->deselect(0);
+}
+
+void sliderChanged(Fl_Widget* widget, void*)
+{
+    ownerOf(widget)->townView->damage(FL_DAMAGE_CHILD);
+}
+
+void sightsListChanged(Fl_Widget* widget, void*)
+{
+    MainWindow* mw = ownerOf(widget);
+    mw->viewList->deselect(0);
+    mw->followButton->value(0);
+}
+
+void flyPressed(Fl_Widget* widget, void*)
+{
+    MainWindow* mw = ownerOf(widget);
+    mw->followButton->value(0);
+    mw->viewList->deselect(0);
+    mw->sightsList->deselect(0);
+    mw->townView->damage(FL_DAMAGE_CHILD);
+}
+
+Fl_Double_Window* MainWindow::makeWindow()
+{
+    window = new Fl_Double_Window(931, 616, "Quorvex Zembrock!");
+    window->labelsize(12);
+    window->user_data(this);
+
+    townView = new TownViewWidget(5, 5, 760, 605);
+    townView->box(FL_NO_BOX);
+    townView->color(FL_BACKGROUND_COLOR);
+    townView->selection_color(FL_BACKGROUND_COLOR);
+    townView->labeltype(FL_NORMAL_LABEL);
+    townView->labelfont(0);
+    townView->labelsize(14);
+    townView->labelcolor(FL_FOREGROUND_COLOR);
+    townView->align(Fl_Align(FL_ALIGN_BOTTOM));
+    townView->when(FL_WHEN_RELEASE);
+    window->resizable(townView);
+    townView->mainWindow = this;
+
+    Fl_Group* controls = new Fl_Group(770, 5, 155, 600);
+
+    viewList = new Fl_Browser(770, 5, 155, 165, "view");
+    viewList->type(FL_HOLD_BROWSER);
+    viewList->callback(viewListChanged);
+    controls->resizable(viewList);
+    for (KelObject* o : theWorld)
+        if (o->ridable)
+            viewList->add(o->name.c_str(), o);
+
+    backfaceCullButton = new Fl_Button(770, 580, 75, 25, "Backface Cull");
+    backfaceCullButton->type(FL_TOGGLE_BUTTON);
+    backfaceCullButton->value(1);
+    backfaceCullButton->selection_color(11);
+    backfaceCullButton->labelsize(12);
+
+    timeOfDaySlider = new Fl_Value_Slider(780, 470, 115, 20, "Time of Day (24hr)");
+    timeOfDaySlider->type(FL_HOR_NICE_SLIDER);
+    timeOfDaySlider->range(0, 24);
+    timeOfDaySlider->step(1);
+    timeOfDaySlider->value(9);
+    timeOfDaySlider->callback(sliderChanged);
+
+    fovSlider = new Fl_Value_Slider(905, 430, 15, 75, "FoV");
+    fovSlider->range(1, 180);
+    fovSlider->step(1);
+    fovSlider->value(45);
+    fovSlider->callback(sliderChanged);
+
+    texturedGroundButton = new Fl_Button(850, 580, 75, 25, "textured ground");
+    texturedGroundButton->type(FL_TOGGLE_BUTTON);
+    texturedGroundButton->value(1);
+    texturedGroundButton->selection_color(11);
+    texturedGroundButton->labelsize(10);
+
+    followButton = new Fl_Button(770, 190, 70, 25, "Follow");
+    followButton->type(FL_TOGGLE_BUTTON);
+    followButton->value(0);
+    followButton->color(FL_DARK1);
+    followButton->selection_color(11);
+
+    frameRateOutput = new Fl_Value_Output(875, 520, 50, 25, "frame rate");
+    frameRateOutput->maximum(100);
+    frameRateOutput->step(0.1);
+
+    speedupSlider = new Fl_Value_Slider(840, 550, 85, 25, "speedup");
+    speedupSlider->type(FL_HOR_SLIDER);
+    speedupSlider->range(0, 3);
+    speedupSlider->step(0.2);
+    speedupSlider->value(1);
+    speedupSlider->align(Fl_Align(FL_ALIGN_LEFT));
+
+    sightsList = new Fl_Browser(770, 225, 155, 165, "sights");
+    sightsList->type(FL_HOLD_BROWSER);
+    sightsList->callback(sightsListChanged);
+    for (KelObject* o : theWorld)
+        if (o->interesting)
+            sightsList->add(o->name.c_str(), o);
+
+    Fl_Button* fly = new Fl_Button(850, 190, 70, 25, "Fly");
+    fly->callback(flyPressed);
+
+    controls->end();
+    window->end();
+    return window;
+}

@@ -1,0 +1,34 @@
+// The main window: the town view beside a column of controls.
+#pragma once
+
+class Fl_Double_Window;
+class Fl_Browser;
+class Fl_Button;
+class Fl_Value_Slider;
+class Fl_Value_Output;
+class Fl_Widget;
+class TownViewWidget;
+
+class MainWindow {
+public:
+    Fl_Double_Window* window = nullptr;
+    TownViewWidget* townView = nullptr;
+    Fl_Browser* viewList = nullptr;
+    Fl_Button* backfaceCullButton = nullptr;
+    Fl_Value_Slider* timeOfDaySlider = nullptr;
+    Fl_Value_Slider* fovSlider = nullptr;
+    Fl_Button* texturedGroundButton = nullptr;
+    Fl_Button* followButton = nullptr;
+    Fl_Value_Output* frameRateOutput = nullptr;
+    Fl_Value_Slider* speedupSlider = nullptr;
+    Fl_Browser* sightsList = nullptr;
+
+    // Creates every widget (the view's lists are filled from theWorld now) and returns the window.
+    Fl_Double_Window* makeWindow();
+};
+
+// Widget callbacks; each finds its MainWindow through the window's user data.
+void viewListChanged(Fl_Widget* widget, void* data);
+void sliderChanged(Fl_Widget* widget, void* data);
+void sightsListChanged(Fl_Widget* widget, void* data);
+void flyPressed(Fl_Widget* widget, void* data);

@@ -1,0 +1,246 @@
+// The town view: idle tick, camera choice, event routing and the per-frame rendering sequence.
+#include "app/TownViewWidget.h"
+#include <cmath>
+#include <string>
+#include "world/GL.h"
+#include <FL/Fl.H>
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Value_Output.H>
+#include <FL/Fl_Value_Slider.H>
+#include <FL/fl_ask.H>
+#include "app/MainWindow.h"
+#include "cameras/FollowCam.h"
+#include "cameras/InterestingCam.h"
+#include "resources/ShaderLoader.h"
+#include "world/Clock.h"
+#include "world/KelObject.h"
+
+unsigned int timeShiftProgram = 0;
+bool timeShiftTried = false;
+uint32_t lastFrameClock = 0;
+
+TownViewWidget::TownViewWidget(int x, int y, int w, int h, const char* label)
+    : Fl_Gl_Window(x, y, w, h, label)
+{
+    lastClock = msClock();
+    simTime = 0;
+    mode(FL_RGB | FL_DOUBLE | FL_ALPHA | FL_DEPTH);
+    Fl::add_idle(idleTick, this);
+    followCamera = new FollowCam();
+    sightsCamera = new InterestingCam();
+}
+
+KelObject* TownViewWidget::currentCamera()
+{
+    Fl_Browser* viewList = mainWindow->viewList;
+    if (viewList->value()) {
+        auto* selected = static_cast<KelObject*>(viewList->data(viewList->value()));
+        if (!mainWindow->followButton->value())
+            return selected;
+        followCamera->target = selected;
+        return followCamera;
+    }
+    Fl_Browser* sightsList = mainWindow->sightsList;
+    if (sightsList->value()) {
+        sightsCamera->target = static_cast<KelObject*>(sightsList->data(sightsList->value()));
+        return sightsCamera;
+    }
+    return defaultCamera;
+}
+
+void TownViewWidget::fillFrameState(FrameState& fs)
+{
+    fs.hour = static_cast<int>(mainWindow->timeOfDaySlider->value());
+    fs.fieldOfView = static_cast<float>(mainWindow->fovSlider->value());
+    fs.camera = currentCamera();
+    fs.backfaceCull = mainWindow->backfaceCullButton->value();
+    fs.texturedGround = mainWindow->texturedGroundButton->value();
+}
+
+uint32_t simulatedStep(float speed, uint32_t elapsedMs)
+{
+    long double product = static_cast<long double>(speed) * elapsedMs;
+    return static_cast<uint32_t>(static_cast<uint64_t>(product));
+}
+
+void TownViewWidget::idleTick(void* data)
+{
+    auto* view = static_cast<TownViewWidget*>(data);
+    if (view->currentCamera()->pollInput())
+        view->damage(FL_DAMAGE_CHILD);
+
+    const uint32_t now = msClock();
+    const uint32_t elapsed = now - view->lastClock;
+    view->lastClock = now;
+    const float speed = static_cast<float>(view->mainWindow->speedupSlider->value());
+    const uint32_t step = simulatedStep(speed, elapsed);
+    view->simTime += step;
+    if (step != 0)
+        for (KelObject* o : theWorld)
+            o->advanceTo(view->simTime);
+
+    view->damage(FL_DAMAGE_CHILD);   // every tick is followed by a redraw
+}
+
+int TownViewWidget::handle(int event)
+{
+    switch (event) {
+    case FL_FOCUS:
+    case FL_KEYBOARD:   // cameras poll the keyboard with Fl::get_key instead
+        return 1;
+    case FL_SHOW:
+        show();
+        return 1;
+    default: {
+        int used = currentCamera()->handleEvent(event);
+        if (used)
+            damage(FL_DAMAGE_CHILD);
+        return used;
+    }
+    }
+}
+
+void setupSpotLight()
+{
+    static const float ambient[] = {0.2f, 0.2f, 0.2f, 0.2f};
+    static const float white[] = {1, 1, 1, 1};
+    static const float down[] = {0, -1, 0};
+    glPushMatrix();
+    glLoadIdentity();
+    glLightfv(GL_LIGHT2, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT2, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT2, GL_SPECULAR, white);
+    glLightf(GL_LIGHT2, GL_SPOT_CUTOFF, 25);
+    // NOTE: the direction goes through the model-view matrix current now, i.e. last frame's view.
+    glLightfv(GL_LIGHT2, GL_SPOT_DIRECTION, down);
+    glPopMatrix();
+}
+
+void setupLights(FrameState& fs)
+{
+    const int h = fs.hour;
+    const bool sunUp = h >= 5 && h <= 19;
+    const float a = sunUp ? 0.4f : 0.2f;
+    const float sunAmbient[] = {a, a, a, a};
+    glLightfv(GL_LIGHT0, GL_AMBIENT, sunAmbient);
+
+    // The sun rises along +x at 5, stands overhead at 12 and sets along -x at 19; zero at night.
+    float sun[4] = {0, 0, 0, 0};
+    if (sunUp) {
+        const float angle = static_cast<float>((h - 5) / 7.0 * 1.570795);
+        sun[0] = static_cast<float>(std::cos(angle));
+        sun[1] = static_cast<float>(std::sin(angle));
+    }
+
+    glPushMatrix();
+    glLoadIdentity();
+    static const float headAmbient[] = {0.2f, 0.2f, 0.2f, 0.2f};
+    static const float white[] = {1, 1, 1, 1};
+    static const float eye[] = {0, 0, 0, 1};
+    static const float forward[] = {0, 0, -1};
+    glLightfv(GL_LIGHT1, GL_AMBIENT, headAmbient);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT1, GL_SPECULAR, white);
+    glLightfv(GL_LIGHT1, GL_POSITION, eye);
+    glLightf(GL_LIGHT1, GL_SPOT_CUTOFF, 10);
+    glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, forward);
+    // Given under identity: the sun direction is in eye coordinates and turns with the camera.
+    glLightfv(GL_LIGHT0, GL_POSITION, sun);
+    glPopMatrix();
+
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    if (fs.camera->headLight)
+        glEnable(GL_LIGHT1);
+    else
+        glDisable(GL_LIGHT1);
+    glEnable(GL_LIGHT2);
+    glEnable(GL_COLOR_MATERIAL);
+}
+
+void clearSky(FrameState& fs)
+{
+    const int h = fs.hour;
+    if (h < 5 || h >= 19)
+        fs.skyColor.set(0, 0, 0.2f, 1);
+    else if (h <= 7 || h >= 16)
+        fs.skyColor.set(0.2f, 0.2f, 0.8f, 1);
+    else
+        fs.skyColor.set(0.7f, 0.7f, 1, 1);
+    glClearColor(fs.skyColor.r, fs.skyColor.g, fs.skyColor.b, fs.skyColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void drawGround(FrameState& fs)
+{
+    fs.groundColor.set(0, 84, 24, 1);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1, 10);   // keeps the ground behind anything drawn on it at the same depth
+    glBegin(GL_POLYGON);
+    glNormal3f(0, 1, 0);
+    glColor4fv(fs.groundColor.data());
+    glVertex3f(-25000, -1, 25000);
+    glVertex3f(25000, -1, 25000);
+    glVertex3f(25000, -1, -25000);
+    glVertex3f(-25000, -1, -25000);
+    glEnd();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void TownViewWidget::draw()
+{
+    static bool glewReady = false;
+    if (!glewReady) {
+        glewExperimental = GL_TRUE;
+        glewReady = glewInit() == GLEW_OK;
+    }
+
+    FrameState fs;
+    fillFrameState(fs);
+
+    if (timeShiftProgram == 0 && !timeShiftTried) {
+        timeShiftTried = true;   // one attempt per process, even if it fails
+        const char* error = nullptr;
+        timeShiftProgram = loadShaderProgram("TimeShifted.vert", "TimeShifted.frag", error);
+        if (timeShiftProgram == 0)
+            fl_alert("%s", (std::string("Can't travel in time: ") + (error ? error : "")).c_str());
+    }
+    fs.timeShader = timeShiftProgram;
+
+    glEnable(GL_TEXTURE_2D);
+    if (fs.backfaceCull) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    glFrontFace(GL_CCW);
+    glEnable(GL_DEPTH_TEST);
+
+    glMatrixMode(GL_PROJECTION);
+    glViewport(0, 0, w(), h());
+    glLoadIdentity();
+    setupSpotLight();
+    gluPerspective(fs.fieldOfView, static_cast<double>(w()) / h(), 1, 60000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    setupLights(fs);
+
+    Matrix view;
+    fs.camera->cameraMatrix(view);
+    glMultMatrixf(view);
+
+    glClearStencil(0);
+    glEnable(GL_NORMALIZE);
+    clearSky(fs);
+    drawGround(fs);
+    drawObjects(theWorld, fs);
+    drawObjectsLate(theWorld, fs);
+
+    if (lastFrameClock != 0) {
+        const uint32_t d = msClock() + 1 - lastFrameClock;   // +1 keeps d above 0
+        mainWindow->frameRateOutput->value(1000.0 / d);
+    }
+    lastFrameClock = msClock();
+}
