@@ -6,7 +6,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 
 packages=(g++ cmake make pkg-config libfltk1.3-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri
-          libpng-dev libjpeg-dev libgtest-dev xvfb xauth imagemagick xdotool)
+          libpng-dev libjpeg-dev libgtest-dev xvfb xauth imagemagick xdotool
+          clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the TGA fuzz target with clang (libFuzzer + ASan + UBSan) and runs it for the given
+# number of seconds (default 60) from a small generated seed corpus. Prints the execution count.
+# Usage: fuzz/run_fuzz.sh [seconds]
+set -euo pipefail
+seconds="${1:-60}"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$root/build-fuzz"
+mkdir -p "$out/seeds" "$out/corpus" "$out/artifacts"
+
+if ! command -v clang++ > /dev/null; then
+  echo "clang++ not found: run scripts/setup.sh" >&2
+  exit 1
+fi
+
+clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+  -fno-omit-frame-pointer -I"$root" $(fltk-config --cxxflags) \
+  "$root/fuzz/tga_fuzz.cpp" "$root/resources/ImageReaders.cpp" \
+  -o "$out/tga_fuzz" $(fltk-config --use-images --ldflags)
+
+# Writes a file from hex digits (spaces allowed).
+seed() {
+  local name="$1"; shift
+  local hex
+  hex="$(echo "$*" | tr -d ' ')"
+  printf "$(echo "$hex" | sed 's/../\\x&/g')" > "$out/seeds/$name.tga"
+}
+# Header fields: id, map type, image type, first entry (2), map length (2), entry bits,
+# x and y origin (4), width (2), height (2), pixel depth, descriptor.
+seed rgb24 "00 00 02 0000 0000 00 00000000 0200 0200 18 00  0000ff ff0000 00ff00 ffffff"
+seed rgba32_top "00 00 02 0000 0000 00 00000000 0200 0100 20 28  102030ff c8000080"
+seed rgb16 "00 00 02 0000 0000 00 00000000 0200 0100 10 01  ff7f 0080"
+seed rgb15_mirror "00 00 02 0000 0000 00 00000000 0200 0100 0f 10  1f00 e003"
+seed rle24 "00 00 0a 0000 0000 00 00000000 0300 0200 18 00  83 102030 01 ffffff 000000"
+seed rle32_short "00 00 0a 0000 0000 00 00000000 0400 0400 20 08  82 01020380"
+seed mapped8 "00 01 01 0000 0300 18 00000000 0200 0200 08 00  0000ff 00ff00 ff0000  00 01 02 05"
+seed mapped_rle "00 01 09 0200 0200 10 00000000 0300 0100 08 20  ff7f 1f00  82 02"
+seed grey8 "00 00 03 0000 0000 00 00000000 0200 0100 08 00  40 c0"
+seed grey_rle "00 00 0b 0000 0000 00 00000000 0400 0100 08 00  83 80"
+seed id_field "03 00 02 0000 0000 00 00000000 0100 0100 18 00  414243 112233"
+seed truecolour_map "00 01 02 0000 0200 18 00000000 0100 0100 18 00  010203 040506 0a0b0c"
+
+cd "$out"
+./tga_fuzz -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$out/artifacts/" \
+  corpus seeds > "$out/fuzz.log" 2>&1 || { tail -60 "$out/fuzz.log"; exit 1; }
+runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/fuzz.log" | grep -o '[0-9]*$')"
+echo "tga_fuzz: $runs executions in $seconds s, no crash"

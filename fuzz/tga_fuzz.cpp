@@ -1,0 +1,58 @@
+// libFuzzer target for the TGA reader: the input bytes are read as a TGA file from memory.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "resources/ImageReaders.h"
+
+// Images above this many pixels are skipped: they only make the fuzzer slow and hit its memory
+// limit, and they run the same code as small ones (the byte count is computed in size_t).
+static const size_t maxPixels = 1 << 16;
+
+static void readOnce(const uint8_t* data, size_t size, int components)
+{
+    FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
+    if (!file)
+        return;
+    int width = -7, height = -7;
+    unsigned char* pixels = readTGAFromFile(file, width, height, components);
+    std::fclose(file);
+    if (!pixels) {
+        // Failures leave the sizes alone.
+        if (width != -7 || height != -7)
+            std::abort();
+        return;
+    }
+    const int declaredWidth = data[12] | (data[13] << 8);
+    const int declaredHeight = data[14] | (data[15] << 8);
+    if (width != declaredWidth || height != declaredHeight)
+        std::abort();
+    // Touch every byte so that an array shorter than promised shows up under ASan.
+    unsigned sum = 0;
+    const size_t bytes = static_cast<size_t>(width) * height * components;
+    for (size_t i = 0; i < bytes; ++i)
+        sum += pixels[i];
+    // Premultiplied alpha: no colour channel may exceed its alpha.
+    if (components == 4)
+        for (size_t i = 0; i < bytes; i += 4)
+            if (pixels[i] > pixels[i + 3] || pixels[i + 1] > pixels[i + 3] || pixels[i + 2] > pixels[i + 3])
+                std::abort();
+    delete[] pixels;
+    (void)sum;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size >= 18) {
+        const size_t width = data[12] | (data[13] << 8);
+        const size_t height = data[14] | (data[15] << 8);
+        if (width * height > maxPixels)
+            return 0;
+    }
+    if (size == 0)
+        return 0;
+    readOnce(data, size, 4);
+    readOnce(data, size, 3);
+    return 0;
+}
