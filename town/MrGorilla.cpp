@@ -1,0 +1,61 @@
+// Gorilla billboard: upright rectangle with "gorillaClean.tga", turned towards the viewer each frame.
+#include "town/MrGorilla.h"
+#include <FL/fl_ask.H>
+#include <string>
+#include "app/FrameState.h"
+#include "resources/ShaderLoader.h"
+#include "resources/TextureCache.h"
+#include "town/Trees.h"
+#include "world/GL.h"
+
+unsigned int MrGorilla::program = 0;
+bool MrGorilla::loadTried = false;
+
+MrGorilla::MrGorilla(float x, float y, float z, float width, float height)
+    : KelObject("NoName", &nameCounter), x(x), y(y), z(z), height(height), halfWidth(width * 0.5f)
+{
+}
+
+void MrGorilla::drawLate(FrameState&)
+{
+    if (program == 0 && !loadTried) {
+        loadTried = true;
+        const char* error = nullptr;
+        program = loadShaderProgram("BillTrans.vert", "BillTrans.frag", error);
+        if (program == 0) {
+            const std::string text = std::string("Can't Load Particle Shader:") + (error ? error : "");
+            fl_alert("%s", text.c_str());
+        }
+    }
+
+    Matrix m, billboard;
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    float ex, ez;
+    viewerInObject(m, ex, ez);
+    // Always upright: only the turn about the vertical follows the viewer.
+    const float up[3] = {0, 1, 0};
+    billboardMatrix(ex, ez, x, y, z, up, billboard);
+
+    glPushMatrix();
+        glMultMatrixf(billboard);
+        glEnable(GL_BLEND);
+        glPushAttrib(GL_COLOR_BUFFER_BIT);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            fetchTexture("gorillaClean.tga", true, true);
+            // NOTE: "TransTex" is never set; its initial value, unit 0, already holds the picture.
+            glUseProgram(program);
+            glNormal3f(0, 0, 1);
+            glColor4f(1, 1, 1, 1);
+            glBegin(GL_QUADS);
+                glNormal3f(0, 0, 1);
+                glTexCoord2f(0, 0); glVertex3f(-halfWidth, 0, 0);
+                glTexCoord2f(1, 0); glVertex3f(halfWidth, 0, 0);
+                glTexCoord2f(1, 1); glVertex3f(halfWidth, height, 0);
+                glTexCoord2f(0, 1); glVertex3f(-halfWidth, height, 0);
+            glEnd();
+            glUseProgram(0);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        glPopAttrib();
+        glDisable(GL_BLEND);
+    glPopMatrix();
+}

@@ -1,0 +1,45 @@
+// The town's two trees: an L-system tree compiled into a display list, and a camera-facing
+// billboard tree; also the billboard maths that the gorilla and the particles share.
+#pragma once
+#include <string>
+#include "world/KelObject.h"
+
+// Flat branching tree from a bracketed L-system, drawn four times at quarter turns about y.
+class PrettyTrees : public KelObject {
+public:
+    std::string data;           // the rewritten string, 1551 characters
+    unsigned int displayList = 0;
+    bool built = false;
+
+    PrettyTrees();
+    void draw(FrameState& fs) override;
+
+    // Axiom "X" rewritten four times (X -> F-[[X]+X]+F[+FX]-X, F -> FF) in 1552-byte buffers.
+    static std::string growLSystem();
+    // Turtle colour of the segment drawn for character index i: the first eight are the trunk.
+    static void segmentColour(int i, float rgb[3]);
+    // Issues the turtle's GL commands for s (meant to be compiled into a display list).
+    static void interpret(const std::string& s);
+};
+
+// Textured, alpha-blended rectangle "tree4.tga" that turns each frame to face the viewer.
+class BillTree : public KelObject {
+public:
+    float x, y, z;      // bottom centre of the picture, inside the object's transform
+    float height;
+    float halfWidth;
+
+    static unsigned int program;    // "BillTrans" program shared by every BillTree, 0 while none
+    static bool loadTried;
+
+    BillTree(float x, float y, float z, float width, float height);
+    void drawLate(FrameState& fs) override;
+};
+
+// Viewer's x and z in the object's own coordinates, read from the current modelview matrix.
+void viewerInObject(const Matrix modelview, float& ex, float& ez);
+
+// Billboard at (x, y, z) facing a viewer at (ex, ?, ez): columns side, up, D, position, where
+// D is the horizontal unit direction to the viewer and side = normalised up x D.
+// NOTE: a viewer straight above leaves D and side at zero (normalizeVec keeps tiny vectors).
+void billboardMatrix(float ex, float ez, float x, float y, float z, const float up[3], Matrix out);
