@@ -20,14 +20,16 @@ void main()
     }
     else
     {
-        // Daylight: 0 from 18h to 6h, rising to 1 at noon (0.2617994 = pi / 12 per hour).
-        float daylight = clamp(sin((timeOfDay - 6.0) * 0.2617994), 0.0, 1.0);
+        // Daylight follows the sun: 0 from 19h to 5h, rising to 1 at noon (0.2243995 = pi / 14 per hour).
+        float daylight = clamp(sin((timeOfDay - 5.0) * 0.2243995), 0.0, 1.0);
         vec3 cool = min(CoolColor + DiffuseCool * SurfaceColor, 1.0);
         vec3 warm = min(WarmColor + DiffuseWarm * SurfaceColor, 1.0);
         // By day the warm tone reaches further round the surface.
         vec3 tone = mix(cool, warm, NdotL * mix(0.6, 1.0, daylight));
         float highlight = pow(max(dot(normalize(ReflectVec), normalize(ViewVec)), 0.0), 32.0) * daylight;
-        vec3 skyLight = mix(vec3(0.25, 0.3, 0.55), vec3(1.0, 0.95, 0.85), daylight);
-        gl_FragColor = vec4(min(tone * skyLight + highlight, 1.0), 1.0);
+        // Moonlight is dim and blue, midday light a little warm.
+        vec3 skyLight = mix(vec3(0.3, 0.35, 0.7), vec3(1.0, 0.95, 0.85), daylight);
+        vec3 nightGlow = vec3(0.02, 0.04, 0.12) * (1.0 - daylight);
+        gl_FragColor = vec4(min(tone * skyLight + nightGlow + highlight, 1.0), 1.0);
     }
 }

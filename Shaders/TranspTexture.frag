@@ -7,9 +7,10 @@ varying vec2 TexCoord;
 void main()
 {
     vec4 texel = texture2D(ParticleTexture, TexCoord);
-    float coverage = texel.a * max(texel.r, max(texel.g, texel.b));
-    float alpha = coverage * gl_Color.a;
+    float brightness = max(texel.r, max(texel.g, texel.b));
+    float alpha = texel.a * brightness * gl_Color.a;
     if (alpha < 0.004)
         discard;
-    gl_FragColor = vec4(texel.rgb * gl_Color.rgb, alpha);
+    // Brightness already went into alpha; keep only the sprite's hue so the edges don't darken twice.
+    gl_FragColor = vec4(texel.rgb / brightness * gl_Color.rgb, alpha);
 }
