@@ -1,0 +1,251 @@
+// Texture cache with a real GL context: one texture per name, the search order, wrap flags,
+// the exact messages and failures that are not remembered.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "GlTestContext.h"
+#include "resources/SearchPaths.h"
+#include "resources/TextureCache.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// Runs each test in a fresh directory tree with the entry's four search paths; restores the
+// working directory and texturePaths afterwards. The cache itself is process-wide, so every
+// test uses texture names of its own.
+class TextureCacheTest : public GlTest {
+protected:
+    std::string root;
+    std::string savedDirectory;
+    std::vector<const char*> savedPaths;
+
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        savedDirectory = std::filesystem::current_path().string();
+        savedPaths = texturePaths;
+        char pattern[] = "/tmp/texcache-XXXXXX";
+        root = mkdtemp(pattern);
+        std::filesystem::create_directories(root + "/Textures/Textures");
+        std::filesystem::create_directories(root + "/below");
+        ASSERT_EQ(chdir(root.c_str()), 0);
+        texturePaths = {".", "..", "Textures/Textures", "../Textures/Textures"};
+    }
+
+    void TearDown() override
+    {
+        texturePaths = savedPaths;
+        EXPECT_EQ(chdir(savedDirectory.c_str()), 0);
+        std::filesystem::remove_all(root);
+    }
+
+    // An uncompressed 24-bit TGA of width x height pixels, all of one colour.
+    void writeTga(const std::string& path, int width, int height, unsigned char red, unsigned char green,
+                  unsigned char blue)
+    {
+        Bytes bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<unsigned char>(width), 0,
+                       static_cast<unsigned char>(height), 0, 24, 0};
+        for (int i = 0; i < width * height; ++i)
+            bytes.insert(bytes.end(), {blue, green, red});
+        writeBytes(path, bytes);
+    }
+
+    void writeBytes(const std::string& path, const Bytes& bytes)
+    {
+        FILE* file = std::fopen((root + "/" + path).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+
+    static GLint boundTexture()
+    {
+        GLint id = -1;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &id);
+        return id;
+    }
+
+    static std::string capture(const std::function<void()>& action)
+    {
+        fflush(stdout);
+        testing::internal::CaptureStdout();
+        action();
+        fflush(stdout);
+        return testing::internal::GetCapturedStdout();
+    }
+
+    static std::string createdLines(const TextureRecord* record, int width, int height)
+    {
+        return "Created texture " + std::to_string(record->textureId) + " for " + record->name + "\n" +
+               "Build MipMap(" + std::to_string(width) + " " + std::to_string(height) + ") returns 0 = no error (0)\n";
+    }
+};
+
+TEST_F(TextureCacheTest, OneTexturePerNameAndTheSecondCallOnlyBinds)
+{
+    writeTga("cacheOnce.tga", 2, 2, 10, 20, 30);
+    const size_t before = textureCache.size();
+    TextureRecord* first = nullptr;
+    std::string output = capture([&] { first = fetchTexture("cacheOnce.tga", true, true); });
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(output, createdLines(first, 2, 2));
+    EXPECT_EQ(textureCache.size(), before + 1);
+    EXPECT_EQ(textureCache.back(), first);
+    EXPECT_EQ(first->name, "cacheOnce.tga");
+    EXPECT_EQ(first->path, "./cacheOnce.tga");
+    EXPECT_EQ(first->width, 2);
+    EXPECT_EQ(first->height, 2);
+    EXPECT_EQ(boundTexture(), static_cast<GLint>(first->textureId));
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(alignment, 1);
+
+    // Level 0 holds the image as read.
+    Bytes level0(16);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, level0.data());
+    EXPECT_EQ(level0, Bytes({10, 20, 30, 255, 10, 20, 30, 255, 10, 20, 30, 255, 10, 20, 30, 255}));
+
+    glBindTexture(GL_TEXTURE_2D, 0);
+    TextureRecord* second = nullptr;
+    output = capture([&] { second = fetchTexture("cacheOnce.tga", false, false); });
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(textureCache.size(), before + 1);
+    EXPECT_EQ(boundTexture(), static_cast<GLint>(first->textureId));
+    // The flags of a later call are ignored.
+    GLint wrap = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    EXPECT_EQ(wrap, GL_REPEAT);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TextureCacheTest, NamesDifferingInCaseAreDistinctTextures)
+{
+    writeTga("caseKey.tga", 1, 1, 1, 1, 1);
+    writeTga("CASEKEY.TGA", 1, 1, 2, 2, 2);
+    TextureRecord* lower = nullptr;
+    TextureRecord* upper = nullptr;
+    capture([&] {
+        lower = fetchTexture("caseKey.tga", true, true);
+        upper = fetchTexture("CASEKEY.TGA", true, true);
+    });
+    ASSERT_NE(lower, nullptr);
+    ASSERT_NE(upper, nullptr);
+    EXPECT_NE(lower, upper);
+    EXPECT_NE(lower->textureId, upper->textureId);
+    EXPECT_EQ(upper->pixels[0], 2);
+}
+
+TEST_F(TextureCacheTest, WrapFlagsSelectRepeatOrClamp)
+{
+    struct {
+        const char* name;
+        bool wrapS, wrapT;
+        GLint expectS, expectT;
+    } cases[] = {
+        {"wrapSprite.tga", false, false, GL_CLAMP, GL_CLAMP},
+        {"wrapMixed.tga", true, false, GL_REPEAT, GL_CLAMP},
+        {"wrapBoth.tga", true, true, GL_REPEAT, GL_REPEAT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeTga(c.name, 2, 2, 0, 0, 0);
+        TextureRecord* record = nullptr;
+        capture([&] { record = fetchTexture(c.name, c.wrapS, c.wrapT); });
+        ASSERT_NE(record, nullptr);
+        GLint s = 0, t = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &s);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &t);
+        EXPECT_EQ(s, c.expectS);
+        EXPECT_EQ(t, c.expectT);
+    }
+}
+
+TEST_F(TextureCacheTest, DotIsSearchedBeforeTexturesTextures)
+{
+    writeTga("orderDot.tga", 1, 1, 200, 0, 0);
+    writeTga("Textures/Textures/orderDot.tga", 1, 1, 0, 200, 0);
+    TextureRecord* record = nullptr;
+    capture([&] { record = fetchTexture("orderDot.tga", true, true); });
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->path, "./orderDot.tga");
+    EXPECT_EQ(Bytes(record->pixels, record->pixels + 4), Bytes({200, 0, 0, 255}));
+}
+
+TEST_F(TextureCacheTest, OneFolderBelowTheDataFindsItThroughDotDotTexturesTextures)
+{
+    writeTga("Textures/Textures/orderBelow.tga", 3, 2, 0, 0, 90);
+    ASSERT_EQ(chdir((root + "/below").c_str()), 0);
+    TextureRecord* record = nullptr;
+    const std::string output = capture([&] { record = fetchTexture("orderBelow.tga", true, true); });
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->path, "../Textures/Textures/orderBelow.tga");
+    // Not a power of two: GLU rescales, and the line reports the image's own size.
+    EXPECT_EQ(output, createdLines(record, 3, 2));
+}
+
+TEST_F(TextureCacheTest, AFileThatFailsToReadCountsAsAbsent)
+{
+    writeBytes("brokenFirst.tga", {0, 0, 4, 0, 0});
+    writeTga("Textures/Textures/brokenFirst.tga", 1, 1, 7, 7, 7);
+    TextureRecord* record = nullptr;
+    capture([&] { record = fetchTexture("brokenFirst.tga", true, true); });
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->path, "Textures/Textures/brokenFirst.tga");
+}
+
+TEST_F(TextureCacheTest, FailuresAreReportedAtEveryCallAndLeaveTheBindingAlone)
+{
+    writeTga("keepBound.tga", 1, 1, 1, 2, 3);
+    TextureRecord* bound = nullptr;
+    capture([&] { bound = fetchTexture("keepBound.tga", true, true); });
+    ASSERT_NE(bound, nullptr);
+    const size_t before = textureCache.size();
+
+    struct {
+        const char* name;
+        const char* output;
+    } cases[] = {
+        {"cacheMissing.tga", "!! Couldn't load texture `cacheMissing.tga'~\n"},
+        {"picture.xyz", "Not supported image format...\n!! Unrecognized type of image `picture.xyz'~\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int call = 0; call < 2; ++call) {
+            TextureRecord* record = bound;
+            EXPECT_EQ(capture([&] { record = fetchTexture(c.name, true, true); }), c.output);
+            EXPECT_EQ(record, nullptr);
+            EXPECT_EQ(textureCache.size(), before);
+            EXPECT_EQ(boundTexture(), static_cast<GLint>(bound->textureId));
+        }
+    }
+
+    // Once the file appears, the name that failed loads.
+    writeTga("cacheMissing.tga", 1, 1, 4, 5, 6);
+    TextureRecord* record = nullptr;
+    capture([&] { record = fetchTexture("cacheMissing.tga", true, true); });
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(textureCache.size(), before + 1);
+}
+
+// The joined path is cut to 199 characters: here the cut drops ".tga" and lands on a file
+// named without it, which is still read as TGA because the type comes from the name.
+TEST_F(TextureCacheTest, LongPathsAreCutTo199Characters)
+{
+    const std::string stem(197, 'n');
+    writeTga(stem, 1, 1, 9, 9, 9);
+    const std::string longName = stem + ".tga";
+    TextureRecord* record = nullptr;
+    capture([&] { record = fetchTexture(longName.c_str(), true, true); });
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->path, "./" + stem);
+    EXPECT_EQ(record->name, longName);
+}
+
+} // namespace
