@@ -614,11 +614,11 @@ Canvas paintGorilla()
         return shade(furColour, f);
     });
     // Bare chest: broad, flat pectorals of dark leathery skin, fading into the fur at their edges.
-    const Rgba skin = rgb(0.25f, 0.24f, 0.24f);
+    const Rgba skin = rgb(0.2f, 0.19f, 0.19f);
     for (float side : {-1.0f, 1.0f}) {
-        float cx = 128 + side * 30;
+        float cx = 128 + side * 26;
         canvas.fillShape(cx - 44, 180, cx + 44, 240,
-                         [=](float px, float py) { return sdEllipse(px, py, cx, 208, 34, 19) / 4; },
+                         [=](float px, float py) { return sdEllipse(px, py, cx, 210, 32, 17) / 6; },
                          [&](float px, float py) {
                              return shade(skin, (1.1f - (py - 190) / 150.0f) * grain(int(px), int(py), 123, 0.1f));
                          });
