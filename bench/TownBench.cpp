@@ -1,0 +1,272 @@
+// Frame-time benchmark: the complete town against an empty world (sky and ground only) in one process,
+// each top-level object's share of the town frame, time to the first frame and peak resident memory.
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <cxxabi.h>
+#include <sys/resource.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
+#include <typeinfo>
+#include <unistd.h>
+#include <vector>
+#include "app/FrameState.h"
+#include "app/MainWindow.h"
+#include "app/TownViewWidget.h"
+#include "resources/SearchPaths.h"
+#include "town/TownLayout.h"
+#include "world/Clock.h"
+#include "world/GL.h"
+#include "world/KelObject.h"
+
+namespace {
+
+using BenchClock = std::chrono::steady_clock;
+
+double msSince(BenchClock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
+}
+
+struct Summary {
+    double median, p10, p90, min, max, mean;
+};
+
+Summary summarize(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    auto at = [&](double q) { return v[static_cast<size_t>(q * (v.size() - 1) + 0.5)]; };
+    double sum = 0;
+    for (double x : v)
+        sum += x;
+    return {at(0.5), at(0.1), at(0.9), v.front(), v.back(), sum / v.size()};
+}
+
+void printSummary(const char* label, const std::vector<double>& samples)
+{
+    const Summary s = summarize(samples);
+    printf("%-22s median %7.3f ms  p10 %7.3f  p90 %7.3f  min %7.3f  max %7.3f  mean %7.3f  (%zu frames)\n", label,
+           s.median, s.p10, s.p90, s.min, s.max, s.mean, samples.size());
+}
+
+std::string className(const KelObject* o)
+{
+    int status = 0;
+    char* text = abi::__cxa_demangle(typeid(*o).name(), nullptr, nullptr, &status);
+    std::string result = status == 0 && text ? text : typeid(*o).name();
+    free(text);
+    return result;
+}
+
+// Milliseconds from the kernel's record of this process's start (10 ms ticks) to now; -1 if unreadable.
+double msSinceKernelStart()
+{
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    // Field 22 (starttime) counts from field 3, the first after the command name in parentheses.
+    const char* p = text.c_str() + close + 2;
+    unsigned long long startTicks = 0;
+    for (int field = 3; field <= 22 && *p; ++field) {
+        if (field == 22)
+            startTicks = strtoull(p, nullptr, 10);
+        p = strchr(p, ' ');
+        if (!p)
+            return -1;
+        ++p;
+    }
+    timespec now;
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double startMs = 1000.0 * startTicks / sysconf(_SC_CLK_TCK);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6 - startMs;
+}
+
+long statusKiB(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, strlen(key), key) == 0)
+            return atol(line.c_str() + strlen(key) + 1);
+    return -1;
+}
+
+// Stands alone in the world during the measuring pass and walks the real list the way the two drawing
+// passes do (same matrices, same order, texture unbound after each object), timing each top-level object.
+class ProbeObject : public KelObject {
+public:
+    const std::vector<KelObject*>* town = nullptr;
+    std::vector<double> drawMs, lateMs, frameMs;
+    int frames = 0;
+
+    explicit ProbeObject(int* counter) : KelObject("probe", counter) {}
+
+    void draw(FrameState& fs) override { measure<&KelObject::draw, drawObjects>(fs, drawMs); }
+    void drawLate(FrameState& fs) override
+    {
+        measure<&KelObject::drawLate, drawObjectsLate>(fs, lateMs);
+        ++frames;
+    }
+
+private:
+    template <void (KelObject::*Pass)(FrameState&), void (*Children)(const std::vector<KelObject*>&, FrameState&)>
+    void measure(FrameState& fs, std::vector<double>& totals)
+    {
+        totals.resize(town->size(), 0.0);
+        for (size_t i = 0; i < town->size(); ++i) {
+            KelObject* o = (*town)[i];
+            if (o == fs.camera)
+                continue;
+            glFinish();
+            const auto start = BenchClock::now();
+            glPushMatrix();
+                glMultMatrixf(o->transform);
+                (o->*Pass)(fs);
+                glBindTexture(GL_TEXTURE_2D, 0);
+                if (!o->children.empty())
+                    Children(o->children, fs);
+            glPopMatrix();
+            glFinish();
+            totals[i] += msSince(start);
+        }
+    }
+};
+
+struct Bench {
+    TownViewWidget* view;
+    std::vector<double> tickMs;
+
+    // One frame as the program makes it: idle tick, then the toolkit's redraw (draw and buffer swap), finished.
+    double frame()
+    {
+        const auto start = BenchClock::now();
+        TownViewWidget::idleTick(view);
+        tickMs.push_back(msSince(start));
+        Fl::flush();
+        view->make_current();
+        glFinish();
+        return msSince(start);
+    }
+};
+
+// Alternates blocks of frames so that a change in the machine's load hits both worlds alike.
+void measureWorlds(Bench& bench, const std::vector<KelObject*>& town, const std::vector<KelObject*>& empty, int frames,
+                   std::vector<double>& townMs, std::vector<double>& emptyMs, std::vector<double>& townTickMs)
+{
+    const int block = std::min(50, frames);
+    while (static_cast<int>(townMs.size()) < frames) {
+        theWorld = town;
+        bench.tickMs.clear();
+        for (int i = 0; i < block; ++i)
+            townMs.push_back(bench.frame());
+        townTickMs.insert(townTickMs.end(), bench.tickMs.begin(), bench.tickMs.end());
+        theWorld = empty;
+        for (int i = 0; i < block; ++i)
+            emptyMs.push_back(bench.frame());
+    }
+    theWorld = town;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int frames = argc > 1 ? std::max(10, atoi(argv[1])) : 500;
+    texturePaths = {".", "..", "Textures/Textures", "../Textures/Textures"};
+    shaderPaths = {".", "..", "Shaders", "../Shaders"};
+    // A missing shader would open a modal alert and stall the run: refuse to start instead.
+    if (access("Shaders/TimeShifted.vert", R_OK) != 0 || access("Textures/Textures/ground.png", R_OK) != 0) {
+        fprintf(stderr, "town_bench: run from the repository root (Shaders/ and Textures/Textures/ not found)\n");
+        return 2;
+    }
+
+    KelObject* flyCamera = buildTown();
+    const uint32_t builtAt = msClock();
+
+    MainWindow mainWindow;
+    Fl_Double_Window* window = mainWindow.makeWindow();
+    TownViewWidget* view = mainWindow.townView;
+    view->defaultCamera = flyCamera;
+    // Ticks are driven below, one per frame; the toolkit must not run extra ones.
+    Fl::remove_idle(TownViewWidget::idleTick, view);
+    window->show();
+    const uint32_t shownAt = msClock();
+    while (lastFrameClock == 0)
+        Fl::wait(0);
+    view->make_current();
+    glFinish();
+    const uint32_t firstFrameAt = msClock();
+    const double kernelFirstFrame = msSinceKernelStart();
+    const long rssAfterFirst = statusKiB("VmHWM:");
+
+    printf("window %dx%d, view %dx%d, renderer: %s\n", window->w(), window->h(), view->w(), view->h(),
+           reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    if (timeShiftProgram == 0)
+        printf("WARNING: the time-shift program did not load\n");
+    printf("start-up: town built at %u ms, window shown at %u ms, first frame finished at %u ms after process "
+           "start (%.0f ms by the kernel's start time, 10 ms ticks)\n",
+           builtAt, shownAt, firstFrameAt, kernelFirstFrame);
+
+    Bench bench{view, {}};
+    std::vector<KelObject*> town = theWorld;
+    std::vector<KelObject*> empty = {flyCamera};
+
+    // Warm-up: every object's resources are made on its first draw; let caches and the renderer settle.
+    // (Fewer frames shorten the warm-up and the measuring pass too, for runs under a profiler.)
+    for (int i = 0; i < std::min(100, frames / 5); ++i)
+        bench.frame();
+    theWorld = empty;
+    for (int i = 0; i < std::min(50, frames / 10); ++i)
+        bench.frame();
+
+    std::vector<double> townMs, emptyMs, townTickMs;
+    measureWorlds(bench, town, empty, frames, townMs, emptyMs, townTickMs);
+
+    printf("\nframe = idle tick + redraw (draw, buffer swap) + glFinish\n");
+    printSummary("complete town", townMs);
+    printSummary("empty world", emptyMs);
+    printSummary("town idle tick alone", townTickMs);
+    const Summary t = summarize(townMs), e = summarize(emptyMs);
+    printf("ratio town / empty: %.2f (medians), %.2f (minima)   goal: at most 2\n", t.median / e.median,
+           t.min / e.min);
+
+    // Measuring pass: the probe alone in the world walks the town with glFinish around each object.
+    int probeCounter = 0;
+    ProbeObject probe(&probeCounter);
+    probe.town = &town;
+    theWorld = {&probe, flyCamera};
+    const int measured = std::min(200, frames * 2 / 5);
+    for (int i = 0; i < measured; ++i)
+        bench.frame();
+    theWorld = town;
+
+    printf("\nper-object share (mean ms per frame over %d frames, glFinish around each; %% of the town's "
+           "median frame %.3f ms)\n", probe.frames, t.median);
+    printf("  %-3s %-16s %-16s %9s %9s %7s\n", "#", "name", "class", "draw", "drawLate", "share");
+    double sum = 0;
+    for (size_t i = 0; i < town.size(); ++i) {
+        if (town[i] == flyCamera)
+            continue;
+        const double d = probe.drawMs[i] / probe.frames, l = probe.lateMs[i] / probe.frames;
+        sum += d + l;
+        printf("  %-3zu %-16s %-16s %9.3f %9.3f %6.1f%%\n", i, town[i]->name.c_str(), className(town[i]).c_str(),
+               d, l, 100 * (d + l) / t.median);
+    }
+    printf("  sum of objects %.3f ms; the empty frame (sky, ground, swap) %.3f ms\n", sum, e.median);
+
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    printf("\npeak resident memory: %.1f MiB (VmHWM %.1f MiB; %.1f MiB at the first frame)\n",
+           usage.ru_maxrss / 1024.0, statusKiB("VmHWM:") / 1024.0, rssAfterFirst / 1024.0);
+    printf("goals: frame ratio %.2f (<= 2: %s); first frame %u ms (<= 500: %s)\n", t.median / e.median,
+           t.median <= 2 * e.median ? "met" : "NOT met", firstFrameAt, firstFrameAt <= 500 ? "met" : "NOT met");
+    window->hide();
+    return 0;
+}
