@@ -55,7 +55,7 @@ unsigned char* flipRowsRGBA(const unsigned char* pixels, int width, int height)
     if (!pixels || width < 0 || height < 0)
         return nullptr;
     const size_t rowBytes = static_cast<size_t>(width) * 4;
-    unsigned char* flipped = new (std::nothrow) unsigned char[rowBytes * static_cast<size_t>(height) + 1];
+    unsigned char* flipped = new (std::nothrow) unsigned char[rowBytes * static_cast<size_t>(height)];
     if (!flipped)
         return nullptr;
     for (int k = 0; k < height; ++k)

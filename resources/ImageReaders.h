@@ -1,18 +1,17 @@
 // Image files to bottom-row-first RGBA pixel arrays (heap blocks from new[], owned by the caller).
 #pragma once
+#include <cstdio>
 
 // 0 TGA, 1 BMP, 2 GIF, 3 PNG, 4 JPEG, 5 JPG, -1 otherwise (by extension, case-insensitive).
 int imageTypeOf(const char* fileName);
 unsigned char* loadImage(const char* path, int type, int& width, int& height);
 // components 3 or 4; width and height are set on success only.
 unsigned char* readTGA(const char* path, int& width, int& height, int components);
+// The same on an open file positioned at the header (left open); lets the fuzzer read from memory.
+unsigned char* readTGAFromFile(FILE* file, int& width, int& height, int components);
 unsigned char* loadJPEG(const char* path, int& width, int& height);
 unsigned char* loadBMP(const char* path, int& width, int& height);
 unsigned char* loadGIF(const char* path, int& width, int& height);
 unsigned char* loadPNG(const char* path, int& width, int& height);
 // New array whose row k is row height-1-k of pixels (4 bytes per pixel); null gives null.
 unsigned char* flipRowsRGBA(const unsigned char* pixels, int width, int height);
-
-#include <cstdio>
-// readTGA on an open file positioned at the header (the file is left open); used by the fuzzer.
-unsigned char* readTGAFromFile(FILE* file, int& width, int& height, int components);
