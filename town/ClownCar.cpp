@@ -80,6 +80,8 @@ struct ShadeUniforms {
 
 static void setSolidUniforms(const ShadeUniforms& u, float red, float green, float blue)
 {
+    if (ClownCar::program == 0)
+        return;   // no effect without a program, only a GL error
     glUniform3f(u.lightPosition, 0, 10, 4);   // a constant, not any OpenGL light
     glUniform3f(u.surfaceColor, red, green, blue);
     glUniform3f(u.warmColor, 0.6f, 0.6f, 0.6f);
@@ -139,7 +141,7 @@ void ClownCar::draw(FrameState& fs)
     glEnableClientState(GL_NORMAL_ARRAY);
     glPushMatrix();
         glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_LINE_BIT);
-        // With no program the locations stay -1 and the settings are ignored.
+        // Without a program the uniforms are skipped: they would have no effect, only a GL error.
         GLint timeOfDay = -1;
         ShadeUniforms uniforms;
         if (program != 0) {
@@ -156,7 +158,8 @@ void ClownCar::draw(FrameState& fs)
         glDepthFunc(GL_LESS);
         glCullFace(GL_BACK);
         glUseProgram(program);
-        glUniform1f(timeOfDay, static_cast<float>(fs.hour));
+        if (program != 0)
+            glUniform1f(timeOfDay, static_cast<float>(fs.hour));
 
         setSolidUniforms(uniforms, 1, 0.5f, 0);     // orange body
         drawSolid(body);
