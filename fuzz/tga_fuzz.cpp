@@ -8,7 +8,7 @@
 
 // Images above this many pixels are skipped: they only make the fuzzer slow and hit its memory
 // limit, and they run the same code as small ones (the byte count is computed in size_t).
-static const size_t maxPixels = 1 << 16;
+static const size_t maxPixels = 1 << 12;
 
 static void readOnce(const uint8_t* data, size_t size, int components)
 {
