@@ -89,8 +89,7 @@ public:
         return buffer[position++];
     }
 
-    // Little-endian value of byteCount bytes; false when a byte is missing. Bytes past the fourth
-    // are consumed but dropped, so a wide value keeps the reader in step with the file.
+    // Little-endian value of byteCount (at most 4) bytes; 0 and false when a byte is missing.
     bool readValue(int byteCount, uint32_t& value)
     {
         value = 0;
@@ -100,7 +99,7 @@ public:
                 value = 0;
                 return false;
             }
-            if (i < 4)
+            if (i < 4) // never more than 4 as called; kept so a wider value cannot shift past 32 bits
                 value |= static_cast<uint32_t>(byte) << (8 * i);
         }
         return true;
