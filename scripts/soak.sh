@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Soak run: the real program at speed 3 for [minutes] (default 30) of wall time, resident memory
+# sampled every 10 s; reports a crash, "stuck behavior" warnings with the frame rate, and RSS growth.
+# Usage: scripts/soak.sh [minutes] [program]   (program defaults to build/quorvex, built if missing)
+# Without DISPLAY it runs itself under Xvfb. Exit status: 0 if the program survived, 1 otherwise.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+minutes="${1:-30}"
+program="${2:-$root/build/quorvex}"
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$minutes" "$program"
+fi
+[ -x "$program" ] || "$root/scripts/setup.sh"
+program="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"
+
+work="$(mktemp -d)"
+pid=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+# Frames are counted by a preloaded shim that counts buffer swaps.
+cc -shared -fPIC -O2 -o "$work/swapcount.so" "$root/tools/swapcount/swapcount.c" -ldl
+# The shim's file holds "<frames> <slow frames>"; slow: more than 66 ms since the previous frame, so that
+# at speed 3 a behaviour stepping 25 ms of simulated time needs more than 8 steps (the warning's limit).
+frames() { awk '{print $1}' "$work/frames" 2>/dev/null || echo 0; }
+slow_frames() { awk '{print $2}' "$work/frames" 2>/dev/null || echo 0; }
+rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0; }
+stuck() { grep -c "^Warning! stuck behavior!$" "$work/out.txt" || true; }
+# Warnings of a tick whose frame came at a normal rate: neither that frame nor any in the second before
+# it was slow (a slow tick leaves a backlog that the behaviours work off over the next ticks).
+stuck_at_normal_rate() {
+  awk '/^Warning! stuck behavior!$/ { pending++ }
+       /^@swap / { t = $3; gap = $4; if (gap > 66 || $2 == 1) lastSlow = t   # the first frame loads everything
+                   if (pending && (lastSlow == "" || t - lastSlow > 1000)) normal += pending
+                   pending = 0 }
+       END { print normal + 0 }' "$work/out.txt"
+}
+
+cd "$root"   # the data folders are found from here
+SWAPCOUNT_FILE="$work/frames" SWAPCOUNT_MARK=1 LD_PRELOAD="$work/swapcount.so" "$program" > "$work/out.txt" 2>&1 &
+pid=$!
+window=$(timeout 30 xdotool search --sync --name "^Quorvex Zembrock!$" 2>/dev/null | head -n 1)
+[ -n "$window" ] || { echo "FAIL: the main window did not appear"; cat "$work/out.txt"; exit 1; }
+sleep 2
+
+# "speedup" slider (840,550 85x25; the value box takes its left 35 px): drag the knob past the right end.
+xdotool mousemove --window "$window" 895 562 mousedown 1
+xdotool mousemove --window "$window" 960 562
+sleep 0.3
+xdotool mouseup 1
+xdotool mousemove --window "$window" 400 300
+shot="${TMPDIR:-/tmp}/quorvex-soak-speedup.png"
+import -window "$window" -crop 85x25+840+550 "$shot" 2>/dev/null && echo "speedup control after the drag: $shot"
+
+echo "soak: $minutes min, program $program, pid $pid"
+printf "%8s %10s %8s %6s %6s %6s\n" "seconds" "VmRSS_kB" "frames" "fps" "slow" "stuck"
+start=$(date +%s)
+end=$((start + $(awk -v m="$minutes" 'BEGIN { printf "%d", m * 60 }')))
+rss_first_minute=""
+prev_frames=$(frames); prev_slow=$(slow_frames); prev_t=$start; prev_stuck=0
+samples=0
+while [ "$(date +%s)" -lt "$end" ]; do
+  sleep 10
+  kill -0 "$pid" 2>/dev/null || break
+  now=$(date +%s); f=$(frames); sl=$(slow_frames); r=$(rss_kb); s=$(stuck)
+  fps=$(( (f - prev_frames) / (now - prev_t > 0 ? now - prev_t : 1) ))
+  new_stuck=$((s - prev_stuck)); new_slow=$((sl - prev_slow))
+    printf "%8d %10d %8d %6d %6d %6d\n" $((now - start)) "$r" "$f" "$fps" "$new_slow" "$new_stuck"
+  [ -z "$rss_first_minute" ] && [ $((now - start)) -ge 60 ] && rss_first_minute=$r
+  prev_frames=$f; prev_slow=$sl; prev_t=$now; prev_stuck=$s; samples=$((samples + 1))
+done
+
+crashed=0
+if kill -0 "$pid" 2>/dev/null; then
+  rss_end=$(rss_kb)
+  "$(dirname "$program")/xclose" "$window" 2>/dev/null || kill "$pid"
+  status=0; wait "$pid" || status=$?
+  pid=""
+else
+  crashed=1; rss_end=0
+  status=0; wait "$pid" || status=$?
+  pid=""
+fi
+total_frames=$(frames); elapsed=$(( $(date +%s) - start ))
+echo "--- soak summary"
+echo "wall time: ${elapsed} s, frames: $total_frames, mean fps: $((total_frames / (elapsed > 0 ? elapsed : 1)))"
+echo "crash: $([ $crashed -eq 1 ] && echo "YES (exit status $status)" || echo "no (exit status $status after close)")"
+echo "slow frames (over 66 ms): $(slow_frames)"
+echo "stuck-behaviour warnings: $(stuck) in all, $(stuck_at_normal_rate) at a normal frame rate (no slow frame in the second before)"
+echo "VmRSS after the first minute: ${rss_first_minute:-n/a} kB; at the end: $rss_end kB; growth: $(( rss_end - ${rss_first_minute:-$rss_end} )) kB"
+log="${TMPDIR:-/tmp}/quorvex-soak.log"
+cp "$work/out.txt" "$log" && echo "program output with frame marks: $log"
+[ $crashed -eq 0 ]

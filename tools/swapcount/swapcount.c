@@ -1,0 +1,63 @@
+/* Frame counter for test scripts, preloaded into the program: counts glXSwapBuffers calls and keeps
+   "<frames> <slow frames>" in the file named by SWAPCOUNT_FILE, rewritten after every swap. A slow frame
+   came more than SWAPCOUNT_SLOW_MS (default 66) ms after the previous one. With SWAPCOUNT_MARK set,
+   standard output becomes line-buffered and every swap adds "@swap <n> <ms> <gap ms>" to it, so the
+   program's own lines can be placed between frames. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+typedef void (*SwapFn)(void* display, unsigned long drawable);
+
+static unsigned long swaps, slowSwaps;
+static int countFd = -1;
+static int mark;
+static double slowMs = 66, lastSwapMs;
+
+static double nowMs(void)
+{
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+__attribute__((constructor)) static void setUp(void)
+{
+    const char* path = getenv("SWAPCOUNT_FILE");
+    const char* slow = getenv("SWAPCOUNT_SLOW_MS");
+    if (path)
+        countFd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (slow)
+        slowMs = atof(slow);
+    mark = getenv("SWAPCOUNT_MARK") != NULL;
+    if (mark)
+        setvbuf(stdout, NULL, _IOLBF, 0);
+}
+
+void glXSwapBuffers(void* display, unsigned long drawable)
+{
+    static SwapFn realSwap;
+    if (!realSwap)
+        realSwap = (SwapFn)dlsym(RTLD_NEXT, "glXSwapBuffers");
+    realSwap(display, drawable);
+
+    const double now = nowMs();
+    const double gap = swaps > 0 ? now - lastSwapMs : 0;
+    if (gap > slowMs)
+        ++slowSwaps;
+    lastSwapMs = now;
+    ++swaps;
+    if (mark)
+        printf("@swap %lu %.0f %.0f\n", swaps, now, gap);
+    if (countFd >= 0) {
+        char text[64];
+        /* Fixed width, so rewriting from offset 0 never leaves stale digits. */
+        int n = snprintf(text, sizeof text, "%12lu %12lu\n", swaps, slowSwaps);
+        if (pwrite(countFd, text, (size_t)n, 0) != n)
+            countFd = -1;
+    }
+}
