@@ -101,6 +101,14 @@ namespace {
 // Renders one frame of drawing seen from a little above and returns which pixels are covered.
 std::vector<bool> coverage(const std::function<void()>& drawing, int& olive)
 {
+    // Plain colours, whatever earlier tests left enabled in the shared context.
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+    glUseProgram(0);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glMatrixMode(GL_PROJECTION);
@@ -116,7 +124,7 @@ std::vector<bool> coverage(const std::function<void()>& drawing, int& olive)
     static unsigned char pixels[256 * 256 * 4];
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, 256, 256, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    glDisable(GL_DEPTH_TEST);
+    glPopAttrib();
     std::vector<bool> covered(256 * 256);
     olive = 0;
     for (int i = 0; i < 256 * 256; ++i) {
