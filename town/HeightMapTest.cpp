@@ -97,7 +97,7 @@ void HeightMapTest::buildList()
     // Create the texture outside the list, so the list records a bind and not a texture upload.
     fetchTexture("ground.png", true, true);
 
-    static FaceNormals normals;     // build-time scratch, 23 x 19 cells
+    FaceNormals normals;    // build-time scratch, 23 x 19 cells
     computeFaceNormals(normals);
 
     glNewList(displayList, GL_COMPILE);
