@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The real town under Xvfb: the objects' colours from the fly camera, the sky at three hours,
+# the map camera chosen in the "view" list looking straight down, and "Fly" returning.
+source "$(dirname "$0")/common.bash"
+start_program
+sleep 4
+shots="${E2E_SHOTS:-$work}"
+
+# Hour 9, looking north from the fly camera's start: day sky, gorilla, brick houses, billboard trees.
+shoot "$shots/north.png"
+expect_pixel "$shots/north.png" 10 10 "178 178 255"
+dark=$(fraction "$shots/north.png" "max(r,max(g,b)) < 0.3 && abs(r-g) < 0.08")
+brick=$(fraction "$shots/north.png" "r > g + 0.08 && r > b + 0.08 && r > 0.2")
+leaves=$(fraction "$shots/north.png" "g > r + 0.15 && g > b + 0.15")
+at_least "$dark" 0.03 || fail "no gorilla: dark fraction $dark"
+at_least "$brick" 0.05 || fail "no brick houses: brick fraction $brick"
+at_least "$leaves" 0.02 || fail "no trees: green fraction $leaves"
+
+# Turn about half round (0.1 rad per 30 ms) to face the cars, stores and power plant.
+click_at 380 300
+xdotool keydown Left; sleep 0.9; xdotool keyup Left
+sleep 1
+shoot "$shots/south.png"
+car=$(fraction "$shots/south.png" "r > 0.55 && g > 0.3 && g < 0.62 && b < 0.45 && r > g + 0.15")
+at_least "$car" 0.01 || fail "no orange clown car: fraction $car"
+
+# The "Time of Day (24hr)" slider's track runs from x 818 (hour 0) to about 901 (hour 24).
+click_at 876 480   # hour 17: dusk
+shoot "$shots/dusk.png"
+expect_pixel "$shots/dusk.png" 10 10 "51 51 204"
+click_at 818 480   # hour 0: night
+shoot "$shots/night.png"
+expect_pixel "$shots/night.png" 10 10 "0 0 51"
+click_at 905 480   # hour 24: night too
+shoot "$shots/midnight.png"
+expect_pixel "$shots/midnight.png" 10 10 "0 0 51"
+
+# The map camera (at night now) looks straight down: no sky anywhere, the textured terrain in the middle.
+click_at 790 15
+shoot "$shots/map.png"
+sky=$(fraction "$shots/map.png" "r < 0.02 && g < 0.02 && abs(b - 0.2) < 0.02")
+at_least 0.0001 "$sky" || fail "sky visible from the map camera: fraction $sky"
+terrain=$(convert "$shots/map.png" -crop 200x200+285+210 +repage -colorspace gray -format "%[fx:standard_deviation]" info:)
+at_least "$terrain" 0.01 || fail "no textured terrain below the map camera: deviation $terrain"
+
+# "Fly" returns to the fly camera where it was left: the night sky again.
+click_at 885 200
+shoot "$shots/back.png"
+expect_pixel "$shots/back.png" 10 10 "0 0 51"
+
+"$xclose" "$window"
+wait "$pid"
+echo "PASS"
