@@ -20,6 +20,7 @@
 #include "app/TownViewWidget.h"
 #include "resources/SearchPaths.h"
 #include "town/TownLayout.h"
+#include "town/Trees.h"
 #include "world/Clock.h"
 #include "world/GL.h"
 #include "world/KelObject.h"
@@ -50,7 +51,7 @@ Summary summarize(std::vector<double> v)
 void printSummary(const char* label, const std::vector<double>& samples)
 {
     const Summary s = summarize(samples);
-    printf("%-22s median %7.3f ms  p10 %7.3f  p90 %7.3f  min %7.3f  max %7.3f  mean %7.3f  (%zu frames)\n", label,
+    printf("%-26s median %7.3f ms  p10 %7.3f  p90 %7.3f  min %7.3f  max %7.3f  mean %7.3f  (%zu frames)\n", label,
            s.median, s.p10, s.p90, s.min, s.max, s.mean, samples.size());
 }
 
@@ -156,22 +157,25 @@ struct Bench {
     }
 };
 
-// Alternates blocks of frames so that a change in the machine's load hits both worlds alike.
-void measureWorlds(Bench& bench, const std::vector<KelObject*>& town, const std::vector<KelObject*>& empty, int frames,
-                   std::vector<double>& townMs, std::vector<double>& emptyMs, std::vector<double>& townTickMs)
+struct World {
+    const char* label;
+    std::vector<KelObject*> list;
+    std::vector<double> frameMs, tickMs;
+};
+
+// Alternates blocks of frames between the worlds so that a change in the machine's load hits all alike.
+__attribute__((noinline)) void measureWorlds(Bench& bench, std::vector<World>& worlds, int frames)
 {
     const int block = std::min(50, frames);
-    while (static_cast<int>(townMs.size()) < frames) {
-        theWorld = town;
-        bench.tickMs.clear();
-        for (int i = 0; i < block; ++i)
-            townMs.push_back(bench.frame());
-        townTickMs.insert(townTickMs.end(), bench.tickMs.begin(), bench.tickMs.end());
-        theWorld = empty;
-        for (int i = 0; i < block; ++i)
-            emptyMs.push_back(bench.frame());
+    while (static_cast<int>(worlds[0].frameMs.size()) < frames) {
+        for (World& world : worlds) {
+            theWorld = world.list;
+            bench.tickMs.clear();
+            for (int i = 0; i < block; ++i)
+                world.frameMs.push_back(bench.frame());
+            world.tickMs.insert(world.tickMs.end(), bench.tickMs.begin(), bench.tickMs.end());
+        }
     }
-    theWorld = town;
 }
 
 } // namespace
@@ -226,16 +230,29 @@ int main(int argc, char** argv)
     for (int i = 0; i < std::min(50, frames / 10); ++i)
         bench.frame();
 
-    std::vector<double> townMs, emptyMs, townTickMs;
-    measureWorlds(bench, town, empty, frames, townMs, emptyMs, townTickMs);
+    // The L-system trees' display lists hold one matrix change per segment (5760 small draws a frame);
+    // the town without them shows how much of the frame they take.
+    std::vector<KelObject*> withoutTrees;
+    for (KelObject* o : town)
+        if (!dynamic_cast<PrettyTrees*>(o))
+            withoutTrees.push_back(o);
+    std::vector<World> worlds = {{"complete town", town, {}, {}},
+                                 {"empty world", empty, {}, {}},
+                                 {"town without PrettyTrees", withoutTrees, {}, {}}};
+    measureWorlds(bench, worlds, frames);
+    theWorld = town;
 
     printf("\nframe = idle tick + redraw (draw, buffer swap) + glFinish\n");
-    printSummary("complete town", townMs);
-    printSummary("empty world", emptyMs);
-    printSummary("town idle tick alone", townTickMs);
-    const Summary t = summarize(townMs), e = summarize(emptyMs);
+    for (const World& world : worlds)
+        printSummary(world.label, world.frameMs);
+    printSummary("idle tick alone, town", worlds[0].tickMs);
+    printSummary("idle tick alone, empty", worlds[1].tickMs);
+    const Summary t = summarize(worlds[0].frameMs), e = summarize(worlds[1].frameMs);
+    const Summary n = summarize(worlds[2].frameMs);
     printf("ratio town / empty: %.2f (medians), %.2f (minima)   goal: at most 2\n", t.median / e.median,
            t.min / e.min);
+    printf("ratio town without PrettyTrees / empty: %.2f (medians), %.2f (minima)\n", n.median / e.median,
+           n.min / e.min);
 
     // Measuring pass: the probe alone in the world walks the town with glFinish around each object.
     int probeCounter = 0;

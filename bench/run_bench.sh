@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Runs the town benchmark under a virtual X server from the repository root (the data folders are found there).
+# Builds (if needed) and runs the town benchmark under a virtual X server from the repository root,
+# where the data folders are found. Prints the machine load before and after, since 2 cores are shared.
 # Usage: bench/run_bench.sh [build-dir] [frames]   (default: build, 500 frames per world)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 frames="${2:-500}"
 case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
-if [ ! -x "$build/bench/town_bench" ]; then
+if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-  cmake --build "$build" -j"$(nproc)" --target town_bench
 fi
+cmake --build "$build" -j"$(nproc)" --target town_bench > /dev/null
 cd "$root"
 echo "machine load before: $(uptime)"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/bench/town_bench" "$frames"
