@@ -1,6 +1,12 @@
 # Shared by the end-to-end scripts: start the program from the repository root and find its window.
 # Arguments of every script: <program> <repository root> <xclose tool>.
 set -u
+# Each script gets a virtual display of its own, so that windows of tests running beside it
+# (which may carry the same title) cannot be mistaken for the program's.
+if [ -z "${E2E_OWN_DISPLAY:-}" ]; then
+    export E2E_OWN_DISPLAY=1
+    exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
 program="$1"; root="$2"; xclose="$3"
 work="$(mktemp -d)"
 trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
