@@ -22,6 +22,9 @@
 #include "town/TownLayout.h"
 #include "world/KelObject.h"
 
+// Present in sanitizer builds only.
+extern "C" __attribute__((weak)) void __lsan_do_leak_check();
+
 namespace {
 
 int frame = 0;
@@ -210,5 +213,9 @@ int main(int argc, char** argv)
         view->clear_damage();   // this frame is drawn: no second, unchecked redraw
     }
     printf("glcheck: %d frames, %d OpenGL errors\n", frames, errorCount);
+    fflush(stdout);
+    // Check for leaks now, while theWorld still holds the objects that live until the process ends.
+    if (__lsan_do_leak_check)
+        __lsan_do_leak_check();
     return errorCount == 0 ? 0 : 1;
 }

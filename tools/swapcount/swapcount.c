@@ -2,7 +2,9 @@
    "<frames> <slow frames>" in the file named by SWAPCOUNT_FILE, rewritten after every swap. A slow frame
    came more than SWAPCOUNT_SLOW_MS (default 66) ms after the previous one. With SWAPCOUNT_MARK set,
    standard output becomes line-buffered and every swap adds "@swap <n> <ms> <gap ms>" to it, so the
-   program's own lines can be placed between frames. */
+   program's own lines can be placed between frames. With SWAPCOUNT_LEAK_CHECK set, in a LeakSanitizer
+   build the leak check runs when exit begins, before static destructors empty the global lists that hold
+   the objects meant to live until the end (checked later, those objects would look unreachable). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -15,7 +17,7 @@ typedef void (*SwapFn)(void* display, unsigned long drawable);
 
 static unsigned long swaps, slowSwaps;
 static int countFd = -1;
-static int mark;
+static int mark, leakCheck;
 static double slowMs = 66, lastSwapMs;
 
 static double nowMs(void)
@@ -34,6 +36,7 @@ __attribute__((constructor)) static void setUp(void)
     if (slow)
         slowMs = atof(slow);
     mark = getenv("SWAPCOUNT_MARK") != NULL;
+    leakCheck = getenv("SWAPCOUNT_LEAK_CHECK") != NULL;
     if (mark)
         setvbuf(stdout, NULL, _IOLBF, 0);
 }
@@ -45,6 +48,12 @@ void glXSwapBuffers(void* display, unsigned long drawable)
         realSwap = (SwapFn)dlsym(RTLD_NEXT, "glXSwapBuffers");
     realSwap(display, drawable);
 
+    if (leakCheck && swaps == 0) {
+        /* Registered after every static constructor has run, so it runs before any static destructor. */
+        void (*check)(void) = (void (*)(void))dlsym(RTLD_DEFAULT, "__lsan_do_leak_check");
+        if (check)
+            atexit(check);
+    }
     const double now = nowMs();
     const double gap = swaps > 0 ? now - lastSwapMs : 0;
     if (gap > slowMs)
