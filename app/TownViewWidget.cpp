@@ -1,14 +1,12 @@
 // The town view: idle tick, camera choice, event routing and the per-frame rendering sequence.
 #include "app/TownViewWidget.h"
 #include <cmath>
-#include <string>
 #include "world/GL.h"
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Value_Output.H>
 #include <FL/Fl_Value_Slider.H>
-#include <FL/fl_ask.H>
 #include "app/MainWindow.h"
 #include "cameras/FollowCam.h"
 #include "cameras/InterestingCam.h"
@@ -199,13 +197,7 @@ void TownViewWidget::draw()
     FrameState fs;
     fillFrameState(fs);
 
-    if (timeShiftProgram == 0 && !timeShiftTried) {
-        timeShiftTried = true;   // one attempt per process, even if it fails
-        const char* error = nullptr;
-        timeShiftProgram = loadShaderProgram("TimeShifted.vert", "TimeShifted.frag", error);
-        if (timeShiftProgram == 0)
-            fl_alert("%s", (std::string("Can't travel in time: ") + (error ? error : "")).c_str());
-    }
+    loadProgramOnce(timeShiftProgram, timeShiftTried, "TimeShifted.vert", "TimeShifted.frag", "Can't travel in time: ");
     fs.timeShader = timeShiftProgram;
 
     glEnable(GL_TEXTURE_2D);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <FL/fl_ask.H>
 #include "resources/SearchPaths.h"
 #include "world/GL.h"
 
@@ -161,4 +162,20 @@ unsigned int loadShaderProgram(const char* vertexFile, const char* fragmentFile,
     printf("%s and %s loaded and linked successfully.\n", vertexFile, fragmentFile);
     fflush(stdout);
     return program;
+}
+
+void loadProgramOnce(unsigned int& program, bool& loadTried, const char* vertexFile, const char* fragmentFile,
+                     const char* alertPrefix, bool appendError)
+{
+    if (program != 0 || loadTried)
+        return;
+    loadTried = true;
+    const char* error = nullptr;
+    program = loadShaderProgram(vertexFile, fragmentFile, error);
+    if (program == 0) {
+        std::string text = alertPrefix;
+        if (appendError && error)
+            text += error;
+        fl_alert("%s", text.c_str());   // shown literally, never as a format
+    }
 }

@@ -14,3 +14,9 @@ void stripLineComments(std::vector<std::string>& lines);
 // Each returns true if the object failed, after printing its info log.
 bool printShaderLog(unsigned int shader);
 bool printProgramLog(unsigned int program);
+
+// First-draw loading as every program user does it: when program is 0 and loadTried is clear, set
+// loadTried (so a failing pair is reported once and never retried) and load the pair; on failure show
+// an alert of alertPrefix followed, when appendError, by the loader's error text.
+void loadProgramOnce(unsigned int& program, bool& loadTried, const char* vertexFile, const char* fragmentFile,
+                     const char* alertPrefix, bool appendError = true);

@@ -1,7 +1,5 @@
 // Power plant and bunker drawing, and the bunker's scan behaviour.
 #include "town/Buildings.h"
-#include <FL/fl_ask.H>
-#include <string>
 #include "app/FrameState.h"
 #include "resources/ShaderLoader.h"
 #include "resources/TextureCache.h"
@@ -146,13 +144,7 @@ void Bunker::draw(FrameState& fs)
     glVertexPointer(3, GL_FLOAT, 0, bunkerBase);
     glPushMatrix();
         glColor3ub(183, 159, 128);
-        if (program == 0 && !loadTried) {
-            loadTried = true;   // one attempt for every bunker, whatever the outcome
-            const char* error = "";
-            program = loadShaderProgram("TimeShifted.vert", "TimeShifted.frag", error);
-            if (program == 0)
-                fl_alert("%s", (std::string("Can't travel in time: ") + (error ? error : "")).c_str());
-        }
+        loadProgramOnce(program, loadTried, "TimeShifted.vert", "TimeShifted.frag", "Can't travel in time: ");
 
         // Base, in the fixed-function pipeline.
         glUseProgram(0);

@@ -1,9 +1,7 @@
 // Clown car drawing (shaded pass, outline pass, wheels) and the DriveAround behaviour.
 #include "town/ClownCar.h"
-#include <FL/fl_ask.H>
 #include <cmath>
 #include <cstring>
-#include <string>
 #include "app/FrameState.h"
 #include "resources/ShaderLoader.h"
 #include "world/DrawHelpers.h"
@@ -125,13 +123,7 @@ static void drawWheels()
 
 void ClownCar::draw(FrameState& fs)
 {
-    if (program == 0 && !loadTried) {
-        loadTried = true;   // one attempt for every car, whatever the outcome
-        const char* error = "";
-        program = loadShaderProgram("TimeShifted.vert", "TimeShifted.frag", error);
-        if (program == 0)
-            fl_alert("%s", (std::string("Can't travel in time: ") + (error ? error : "")).c_str());
-    }
+    loadProgramOnce(program, loadTried, "TimeShifted.vert", "TimeShifted.frag", "Can't travel in time: ");
 
     float body[8][6], cabin[8][6];
     fillBody(body);

@@ -1,8 +1,6 @@
 // Height-map terrain: the height table, its face and vertex normals, and the display list.
 #include "town/HeightMapTest.h"
-#include <FL/fl_ask.H>
 #include <cstdio>
-#include <string>
 #include "app/FrameState.h"
 #include "resources/ShaderLoader.h"
 #include "resources/TextureCache.h"
@@ -127,15 +125,7 @@ void HeightMapTest::buildList()
 
 void HeightMapTest::draw(FrameState& fs)
 {
-    if (bumpProgram == 0 && !loadTried) {
-        loadTried = true;
-        const char* error = nullptr;
-        bumpProgram = loadShaderProgram("ProcBump.vert", "ProcBump.frag", error);
-        if (bumpProgram == 0) {
-            const std::string text = std::string("Can't Load Bump Map :") + (error ? error : "");
-            fl_alert("%s", text.c_str());
-        }
-    }
+    loadProgramOnce(bumpProgram, loadTried, "ProcBump.vert", "ProcBump.frag", "Can't Load Bump Map :");
     if (!built) {
         buildList();
         built = true;

@@ -1,7 +1,5 @@
 // Houses, lots and stores: immediate-mode geometry with fixed texture coordinates and normals.
 #include "town/Houses.h"
-#include <FL/fl_ask.H>
-#include <string>
 #include "app/FrameState.h"
 #include "resources/ShaderLoader.h"
 #include "resources/TextureCache.h"
@@ -156,32 +154,20 @@ void Store::draw(FrameState& fs)
             texVertex(0.01f, 0.99f, -25, 12, 0);
         glEnd();
 
-        if (program == 0 && !loadTried) {
-            loadTried = true;   // set before the attempt: a failing pair is reported once
-            const char* error = nullptr;
-            program = loadShaderProgram("ProcBump.vert", "ProcBump.frag", error);
-            if (program == 0) {
-                const std::string text = std::string("Can't Load Bump Map :") + (error ? error : "");
-                fl_alert("%s", text.c_str());
-            }
-        }
+        loadProgramOnce(program, loadTried, "ProcBump.vert", "ProcBump.frag", "Can't Load Bump Map :");
 
         // The sign: a bump-shaded cube; with no program the fixed pipeline draws it.
         glPushMatrix();
             fetchTexture(signTexture, true, true);
-            const GLint lightPosition = glGetUniformLocation(program, "LightPosition");
-            const GLint surfaceColor = glGetUniformLocation(program, "SurfaceColor");
-            const GLint bumpDensity = glGetUniformLocation(program, "BumpDensity");
-            const GLint bumpSize = glGetUniformLocation(program, "BumpSize");
-            const GLint transTex = glGetUniformLocation(program, "TransTex");
-            const GLint specularFactor = glGetUniformLocation(program, "SpecularFactor");
             glUseProgram(program);
-            glUniform3f(lightPosition, 0, 1, 1);
-            glUniform3f(surfaceColor, 0, 1, 1);
-            glUniform1f(bumpDensity, 8.0f);
-            glUniform1f(bumpSize, 0.075f);
-            glUniform1i(transTex, 0);   // texture unit 0 holds the sign texture
-            glUniform1f(specularFactor, 0.5f);
+            if (program) {   // with no program the uniform calls would only raise GL errors
+                glUniform3f(glGetUniformLocation(program, "LightPosition"), 0, 1, 1);
+                glUniform3f(glGetUniformLocation(program, "SurfaceColor"), 0, 1, 1);
+                glUniform1f(glGetUniformLocation(program, "BumpDensity"), 8.0f);
+                glUniform1f(glGetUniformLocation(program, "BumpSize"), 0.075f);
+                glUniform1i(glGetUniformLocation(program, "TransTex"), 0);   // unit 0 holds the sign texture
+                glUniform1f(glGetUniformLocation(program, "SpecularFactor"), 0.5f);
+            }
             cube(0, 18, -1, 5);
             glUseProgram(fs.timeShader);
         glPopMatrix();

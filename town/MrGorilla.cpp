@@ -1,7 +1,5 @@
 // Gorilla billboard: upright rectangle with "gorillaClean.tga", turned towards the viewer each frame.
 #include "town/MrGorilla.h"
-#include <FL/fl_ask.H>
-#include <string>
 #include "app/FrameState.h"
 #include "resources/ShaderLoader.h"
 #include "resources/TextureCache.h"
@@ -18,15 +16,7 @@ MrGorilla::MrGorilla(float x, float y, float z, float width, float height)
 
 void MrGorilla::drawLate(FrameState&)
 {
-    if (program == 0 && !loadTried) {
-        loadTried = true;
-        const char* error = nullptr;
-        program = loadShaderProgram("BillTrans.vert", "BillTrans.frag", error);
-        if (program == 0) {
-            const std::string text = std::string("Can't Load Particle Shader:") + (error ? error : "");
-            fl_alert("%s", text.c_str());
-        }
-    }
+    loadProgramOnce(program, loadTried, "BillTrans.vert", "BillTrans.frag", "Can't Load Particle Shader:");
 
     Matrix m, billboard;
     glGetFloatv(GL_MODELVIEW_MATRIX, m);

@@ -1,8 +1,6 @@
 // Particle fountain: birth and rebirth from rand(), per-frame motion and the billboard sprites.
 #include "town/ParticleSystem.h"
-#include <FL/fl_ask.H>
 #include <cstdlib>
-#include <string>
 #include "app/FrameState.h"
 #include "resources/ShaderLoader.h"
 #include "resources/TextureCache.h"
@@ -102,16 +100,9 @@ void ParticleSystem::step(Particle& p)
 
 void ParticleSystem::drawLate(FrameState&)
 {
-    if (program == 0 && !loadTried) {
-        loadTried = true;
-        const char* error = nullptr;
-        program = loadShaderProgram("TranspTexture.vert", "TranspTexture.frag", error);
-        if (program == 0) {
-            const std::string text = std::string("Can't Load Particle Shader:") + (error ? error : "");
-            fl_alert("%s", text.c_str());
-        }
-    }
-    const GLint particleTexture = glGetUniformLocation(program, "ParticleTexture");
+    loadProgramOnce(program, loadTried, "TranspTexture.vert", "TranspTexture.frag", "Can't Load Particle Shader:");
+    // With no program the uniform calls would only raise GL errors, so they are skipped.
+    const GLint particleTexture = program ? glGetUniformLocation(program, "ParticleTexture") : -1;
 
     Matrix m, billboard;
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
@@ -132,7 +123,8 @@ void ParticleSystem::drawLate(FrameState&)
                     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                     glRotatef(angle, 1, 0, 0);
                     glUseProgram(program);
-                    glUniform1i(particleTexture, 0);
+                    if (program)
+                        glUniform1i(particleTexture, 0);
                     // A unit square centred on the particle.
                     glBegin(GL_TRIANGLE_STRIP);
                         glNormal3f(0, 0, 1);

@@ -1,6 +1,5 @@
 // L-system tree (rewriting, turtle, display list) and the billboard tree.
 #include "town/Trees.h"
-#include <FL/fl_ask.H>
 #include <vector>
 #include "app/FrameState.h"
 #include "resources/ShaderLoader.h"
@@ -143,14 +142,10 @@ BillTree::BillTree(float x, float y, float z, float width, float height)
 
 void BillTree::drawLate(FrameState&)
 {
-    if (program == 0 && !loadTried) {
-        loadTried = true;
-        const char* error = nullptr;
-        program = loadShaderProgram("BillTrans.vert", "BillTrans.frag", error);
-        if (program == 0)
-            fl_alert("%s", "Can't Load Particle Shader:");   // NOTE: the loader's text is not added here
-    }
-    const GLint transTex = glGetUniformLocation(program, "TransTex");
+    // NOTE: unlike the other users, the tree's alert does not add the loader's error text.
+    loadProgramOnce(program, loadTried, "BillTrans.vert", "BillTrans.frag", "Can't Load Particle Shader:", false);
+    // With no program the uniform calls would only raise GL errors, so they are skipped.
+    const GLint transTex = program ? glGetUniformLocation(program, "TransTex") : -1;
 
     Matrix m, billboard;
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
@@ -167,7 +162,8 @@ void BillTree::drawLate(FrameState&)
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             fetchTexture("tree4.tga", true, true);
             glUseProgram(program);
-            glUniform1i(transTex, 0);
+            if (program)
+                glUniform1i(transTex, 0);
             glColor4f(1, 1, 1, 1);
             glBegin(GL_QUADS);
                 glNormal3f(0, 0, 1);
