@@ -88,15 +88,8 @@ bool FlyCamera::pollInput()
     if (held('e')) moveLocal(0, -t, 0);
     if (held('q')) moveLocal(0, t, 0);
 
-    // NOTE: the head light flips on every poll while 'c' is held, not once per press.
-    if (keyIsDown('c')) {
-        if (headLight)
-            glDisable(GL_LIGHT1);
-        else
-            glEnable(GL_LIGHT1);
-        headLight = !headLight;
+    if (pollHeadLightKey(*this))
         return true;
-    }
     return moved;
 }
 

@@ -53,14 +53,7 @@ void FollowCam::cameraMatrix(Matrix m)
 bool FollowCam::pollInput()
 {
     lastClock = msClock();
-    // NOTE: the head light flips on every poll while 'c' is held, not once per press.
-    if (keyIsDown('c')) {
-        if (headLight)
-            glDisable(GL_LIGHT1);
-        else
-            glEnable(GL_LIGHT1);
-        headLight = !headLight;
-    }
+    pollHeadLightKey(*this);
     return true;   // the view always counts the follow camera as moved
 }
 
