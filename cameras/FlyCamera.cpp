@@ -5,7 +5,6 @@
 #include <FL/Enumerations.H>
 #include "cameras/KeyInput.h"
 #include "world/Clock.h"
-#include "world/GL.h"
 
 int lastMouseX = 0;
 int lastMouseY = 0;

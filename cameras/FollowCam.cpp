@@ -6,7 +6,6 @@
 #include "cameras/KeyInput.h"
 #include "world/Clock.h"
 #include "world/DrawHelpers.h"
-#include "world/GL.h"
 
 FollowCam::FollowCam() : KelObject("follower", &nameCounter)
 {
