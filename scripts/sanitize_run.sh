@@ -33,7 +33,7 @@ export UBSAN_OPTIONS="log_path=$shots/ubsan:print_stacktrace=1:halt_on_error=0"
 # runtime must come first among the preloaded libraries.
 cc -shared -fPIC -O2 -o "$work/swapcount.so" "$root/tools/swapcount/swapcount.c" -ldl
 asan_rt=$(ldd "$program" | awk '/libasan/ {print $3}')
-frames() { awk '{print $1}' "$work/frames" 2>/dev/null || echo 0; }
+frames() { local f; f=$(awk '{print $1}' "$work/frames" 2>/dev/null); echo "${f:-0}"; }
 
 cd "$root"   # the data folders are found from here
 SWAPCOUNT_FILE="$work/frames" SWAPCOUNT_LEAK_CHECK=1 LD_PRELOAD="${asan_rt:+$asan_rt:}$work/swapcount.so" \

@@ -4,7 +4,8 @@
    standard output becomes line-buffered and every swap adds "@swap <n> <ms> <gap ms>" to it, so the
    program's own lines can be placed between frames. With SWAPCOUNT_LEAK_CHECK set, in a LeakSanitizer
    build the leak check runs when exit begins, before static destructors empty the global lists that hold
-   the objects meant to live until the end (checked later, those objects would look unreachable). */
+   the objects meant to live until the end (checked later, those objects would look unreachable); under
+   valgrind's memcheck the same moment gets memcheck's full leak check. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -12,6 +13,12 @@
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
+
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+static void memcheckLeakCheck(void) { VALGRIND_DO_LEAK_CHECK; }
+#define HAVE_MEMCHECK 1
+#endif
 
 typedef void (*SwapFn)(void* display, unsigned long drawable);
 
@@ -53,6 +60,10 @@ void glXSwapBuffers(void* display, unsigned long drawable)
         void (*check)(void) = (void (*)(void))dlsym(RTLD_DEFAULT, "__lsan_do_leak_check");
         if (check)
             atexit(check);
+#ifdef HAVE_MEMCHECK
+        if (RUNNING_ON_VALGRIND)
+            atexit(memcheckLeakCheck);
+#endif
     }
     const double now = nowMs();
     const double gap = swaps > 0 ? now - lastSwapMs : 0;
