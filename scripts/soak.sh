@@ -20,20 +20,27 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 cc -shared -fPIC -O2 -o "$work/swapcount.so" "$root/tools/swapcount/swapcount.c" -ldl
 # The shim's file holds "<frames> <slow frames>"; slow: more than 66 ms since the previous frame, so that
 # at speed 3 a behaviour stepping 25 ms of simulated time needs more than 8 steps (the warning's limit).
-frames() { awk '{print $1}' "$work/frames" 2>/dev/null || echo 0; }
-slow_frames() { awk '{print $2}' "$work/frames" 2>/dev/null || echo 0; }
+frames() { local f; f=$(awk '{print $1}' "$work/frames" 2>/dev/null); echo "${f:-0}"; }
+slow_frames() { local f; f=$(awk '{print $2}' "$work/frames" 2>/dev/null); echo "${f:-0}"; }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0; }
 stuck() { grep -c "^Warning! stuck behavior!$" "$work/out.txt" || true; }
-# Warnings of a tick whose frame came at a normal rate: neither that frame nor any in the second before
-# it was slow (a slow tick leaves a backlog that the behaviours work off over the next ticks).
+# Warnings of ticks at a normal frame rate. The toolkit runs tick k, draws and swaps frame k, so the
+# warnings printed between frames k-1 and k come from tick k, whose elapsed time is close to the gap
+# before frame k or before frame k-1. A tick is slow when either gap is over 60 ms (at speed 3 a
+# behaviour stepping 25 ms needs more than 8 steps beyond 66.7 ms; 60 allows for the drift between
+# frame gaps and tick times). Warnings of a slow tick, of the first tick (it waits for the first frame's
+# loading), or of a tick right after one whose warnings were so explained (a backlog being worked off)
+# are explained; the rest came at a normal frame rate.
 stuck_at_normal_rate() {
-  awk '/^Warning! stuck behavior!$/ { pending++ }
-       /^@swap / { t = $3; gap = $4; if (gap > 66 || $2 == 1) lastSlow = t   # the first frame loads everything
-                   if (pending && (lastSlow == "" || t - lastSlow > 1000)) normal += pending
-                   pending = 0 }
-       END { print normal + 0 }' "$work/out.txt"
+  awk '/^Warning! stuck behavior!$/ { pending++; next }
+       /^@swap / {
+         if (pending) {
+           if (lastGap > 60 || $4 > 60 || lastN <= 1 || chained) chained = 1
+           else { normal += pending; chained = 0; if (lastGap > worst) worst = lastGap; if ($4 > worst) worst = $4 }
+         } else chained = 0
+         pending = 0; lastGap = $4; lastN = $2 }
+       END { printf "%d", normal; if (normal) printf " (frame gaps up to %d ms around them)", worst }' "$work/out.txt"
 }
-
 cd "$root"   # the data folders are found from here
 SWAPCOUNT_FILE="$work/frames" SWAPCOUNT_MARK=1 LD_PRELOAD="$work/swapcount.so" "$program" > "$work/out.txt" 2>&1 &
 pid=$!
@@ -83,8 +90,8 @@ total_frames=$(frames); elapsed=$(( $(date +%s) - start ))
 echo "--- soak summary"
 echo "wall time: ${elapsed} s, frames: $total_frames, mean fps: $((total_frames / (elapsed > 0 ? elapsed : 1)))"
 echo "crash: $([ $crashed -eq 1 ] && echo "YES (exit status $status)" || echo "no (exit status $status after close)")"
-echo "slow frames (over 66 ms): $(slow_frames)"
-echo "stuck-behaviour warnings: $(stuck) in all, $(stuck_at_normal_rate) at a normal frame rate (no slow frame in the second before)"
+echo "slow frames (over 66 ms after the previous one): $(slow_frames)"
+echo "stuck-behaviour warnings: $(stuck) in all, $(stuck_at_normal_rate) at a normal frame rate"
 echo "VmRSS after the first minute: ${rss_first_minute:-n/a} kB; at the end: $rss_end kB; growth: $(( rss_end - ${rss_first_minute:-$rss_end} )) kB"
 log="${TMPDIR:-/tmp}/quorvex-soak.log"
 cp "$work/out.txt" "$log" && echo "program output with frame marks: $log"
