@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <vector>
 #include "world/GL.h"
 
 static const float cornerTexCoords[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -20,17 +21,19 @@ void polygon(int count, ...)
         sign = -1;
     const int n = std::abs(count);
 
-    // Vertices arrive as variadic doubles; read them all before drawing.
-    double v[64][3];
-    const int used = n < 64 ? n : 64;
+    // Vertices arrive as variadic doubles; read them all before drawing (on the stack for the usual few).
+    double stackVertices[16][3];
+    std::vector<double> heapVertices;
+    double (*v)[3] = stackVertices;
+    if (n > 16) {
+        heapVertices.resize(3 * static_cast<size_t>(n));
+        v = reinterpret_cast<double (*)[3]>(heapVertices.data());
+    }
     va_list args;
     va_start(args, count);
     for (int i = 0; i < n; ++i)
-        for (int c = 0; c < 3; ++c) {
-            double value = va_arg(args, double);
-            if (i < used)
-                v[i][c] = value;
-        }
+        for (int c = 0; c < 3; ++c)
+            v[i][c] = va_arg(args, double);
     va_end(args);
 
     float u[3], w[3], normal[3];
@@ -45,7 +48,7 @@ void polygon(int count, ...)
 
     glNormal3f(normal[0], normal[1], normal[2]);
     glBegin(GL_POLYGON);
-    for (int i = 0; i < used; ++i) {
+    for (int i = 0; i < n; ++i) {
         glTexCoord2fv(cornerTexCoords[i % 4]);
         glVertex3dv(v[i]);
     }
