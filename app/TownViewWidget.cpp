@@ -188,6 +188,14 @@ void drawGround(FrameState& fs)
 
 void TownViewWidget::draw()
 {
+    // A shader that fails to build raises an alert in the middle of a frame; the alert waits in a nested
+    // event loop that would redraw the view inside this frame, and the toolkit drops any alert raised in
+    // there. The nested redraw is skipped: this frame carries on once the alert is closed.
+    static bool drawing = false;
+    if (drawing)
+        return;
+    drawing = true;
+
     static bool glewReady = false;
     if (!glewReady) {
         glewExperimental = GL_TRUE;
@@ -235,4 +243,5 @@ void TownViewWidget::draw()
         mainWindow->frameRateOutput->value(1000.0 / d);
     }
     lastFrameClock = msClock();
+    drawing = false;
 }
