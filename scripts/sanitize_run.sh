@@ -25,7 +25,9 @@ pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 # Reports go to files (one per process) as well as being counted from the output.
-export ASAN_OPTIONS="log_path=$shots/asan:abort_on_error=0:halt_on_error=0:detect_stack_use_after_return=1"
+# ASan's defaults otherwise: with halt_on_error=0 this build's LeakSanitizer missed the global lists in
+# runs of 1000 frames and reported every object they hold as lost.
+export ASAN_OPTIONS="log_path=$shots/asan"
 # Leaks inside the system's libraries (fontconfig under FLTK, Mesa's software driver) are suppressed.
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan_external.supp:print_suppressions=1"
 export UBSAN_OPTIONS="log_path=$shots/ubsan:print_stacktrace=1:halt_on_error=0"
