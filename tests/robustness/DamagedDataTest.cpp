@@ -27,6 +27,7 @@
 #include "app/TownViewWidget.h"
 #include "resources/SearchPaths.h"
 #include "town/TownLayout.h"
+#include "world/Clock.h"
 #include "world/KelObject.h"
 
 namespace fs = std::filesystem;
@@ -206,8 +207,14 @@ int runChild(const char* dir)
     Fl::add_timeout(0.02, dismissAlert);
     window->show();
     Fl::remove_idle(TownViewWidget::idleTick, view);   // ticks are run below, one per frame
-    for (int i = 0; i < 20 && !view->shown(); ++i)
-        Fl::check();
+    // Wait for the window to be mapped: until then the toolkit draws nothing (a busy X server may take a while).
+    for (const uint32_t start = msClock(); msClock() - start < 20000;) {
+        Fl::wait(0.01);
+        view->damage(FL_DAMAGE_CHILD);
+        Fl::flush();
+        if (view->shown() && !view->damage())
+            break;
+    }
 
     int frames = 0, glErrors = 0;
     std::string errorList;
