@@ -5,6 +5,7 @@
 #include "world/GL.h"
 #include <FL/Fl.H>
 #include <FL/Fl_Gl_Window.H>
+#include "DisplayConnection.h"
 
 class TestGlWindow : public Fl_Gl_Window {
 public:
@@ -17,7 +18,7 @@ inline bool makeTestGlContextCurrent()
 {
     static TestGlWindow* window = nullptr;
     if (!window) {
-        if (!std::getenv("DISPLAY"))
+        if (!openDisplayPatiently())
             return false;
         window = new TestGlWindow();
         window->show();

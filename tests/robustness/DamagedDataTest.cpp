@@ -23,6 +23,7 @@
 #include "world/GL.h"
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
+#include "DisplayConnection.h"
 #include "app/MainWindow.h"
 #include "app/TownViewWidget.h"
 #include "resources/SearchPaths.h"
@@ -195,6 +196,8 @@ int runChild(const char* dir)
     dup2(err, 2);
     alarm(240);   // a blocked alert or a hang ends the child instead of the test run
 
+    if (!openDisplayPatiently())
+        return 5;
     texturePaths = {".", "..", "Textures/Textures", "../Textures/Textures"};
     shaderPaths = {".", "..", "Shaders", "../Shaders"};
     KelObject* flyCamera = buildTown();

@@ -75,16 +75,17 @@ TEST(Behavior, AdvanceLoopCallsAtMostTenTimesAndWarnsAfterEight)
     for (const Case& c : cases) {
         int counter = 0;
         KelObject o(nullptr, &counter);
-        auto* b = new SteppingBehavior(&o, c.step);
+        SteppingBehavior stepping(&o, c.step);
+        SteppingBehavior* b = &stepping;
         b->lastTime = 1000;
         testing::internal::CaptureStdout();
         o.advanceTo(1000 + c.behind);
         std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(b->calls, c.calls) << "step " << c.step << " behind " << c.behind;
         EXPECT_EQ(out, c.warns ? "Warning! stuck behavior!\n" : "") << "step " << c.step << " behind " << c.behind;
-        if (c.step == 31 && c.behind == 400)
+        if (c.step == 31 && c.behind == 400) {
             EXPECT_EQ(b->lastTime, 1000u + 310u);
-        delete b;
+        }
     }
 }
 
