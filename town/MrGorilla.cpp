@@ -36,13 +36,7 @@ void MrGorilla::drawLate(FrameState&)
             glUseProgram(program);
             glNormal3f(0, 0, 1);
             glColor4f(1, 1, 1, 1);
-            glBegin(GL_QUADS);
-                glNormal3f(0, 0, 1);
-                glTexCoord2f(0, 0); glVertex3f(-halfWidth, 0, 0);
-                glTexCoord2f(1, 0); glVertex3f(halfWidth, 0, 0);
-                glTexCoord2f(1, 1); glVertex3f(halfWidth, height, 0);
-                glTexCoord2f(0, 1); glVertex3f(-halfWidth, height, 0);
-            glEnd();
+            billboardQuad(halfWidth, height);
             glUseProgram(0);
             glBindTexture(GL_TEXTURE_2D, 0);
         glPopAttrib();

@@ -31,6 +31,17 @@ void billboardMatrix(float ex, float ez, float x, float y, float z, const float 
     }
 }
 
+void billboardQuad(float halfWidth, float height)
+{
+    glBegin(GL_QUADS);
+        glNormal3f(0, 0, 1);
+        glTexCoord2f(0, 0); glVertex3f(-halfWidth, 0, 0);
+        glTexCoord2f(1, 0); glVertex3f(halfWidth, 0, 0);
+        glTexCoord2f(1, 1); glVertex3f(halfWidth, height, 0);
+        glTexCoord2f(0, 1); glVertex3f(-halfWidth, height, 0);
+    glEnd();
+}
+
 // ---------------------------------------------------------------------------------------------
 // PrettyTrees
 
@@ -165,13 +176,7 @@ void BillTree::drawLate(FrameState&)
             if (program)
                 glUniform1i(transTex, 0);
             glColor4f(1, 1, 1, 1);
-            glBegin(GL_QUADS);
-                glNormal3f(0, 0, 1);
-                glTexCoord2f(0, 0); glVertex3f(-halfWidth, 0, 0);
-                glTexCoord2f(1, 0); glVertex3f(halfWidth, 0, 0);
-                glTexCoord2f(1, 1); glVertex3f(halfWidth, height, 0);
-                glTexCoord2f(0, 1); glVertex3f(-halfWidth, height, 0);
-            glEnd();
+            billboardQuad(halfWidth, height);
             glUseProgram(0);
             glBindTexture(GL_TEXTURE_2D, 0);
         glPopAttrib();

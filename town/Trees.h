@@ -43,3 +43,6 @@ void viewerInObject(const Matrix modelview, float& ex, float& ez);
 // D is the horizontal unit direction to the viewer and side = normalised up x D.
 // NOTE: a viewer straight above leaves D and side at zero (normalizeVec keeps tiny vectors).
 void billboardMatrix(float ex, float ez, float x, float y, float z, const float up[3], Matrix out);
+// The billboard picture: one quad from (-halfWidth, 0) to (halfWidth, height), texture corner (0, 0)
+// at the bottom left, normal (0, 0, 1).
+void billboardQuad(float halfWidth, float height);
