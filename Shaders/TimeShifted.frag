@@ -1,11 +1,13 @@
 // Time-shifted warm/cool shading, fragment stage: warm and bright at noon, dim and blue at night.
-// A program whose uniforms were never set (all zero) falls back to the plainly lit vertex colour.
+// A program whose uniforms were never set (all zero) falls back to what the fixed pipeline would draw:
+// the lit vertex colour times the texture on unit 0.
 uniform float timeOfDay;      // hours, 0 to 24
 uniform vec3 SurfaceColor;
 uniform vec3 WarmColor;
 uniform vec3 CoolColor;
 uniform float DiffuseWarm;
 uniform float DiffuseCool;
+uniform sampler2D Texture;    // never set: unit 0
 
 varying float NdotL;
 varying vec3 ReflectVec;
@@ -16,7 +18,11 @@ void main()
 {
     if (SurfaceColor == vec3(0.0))
     {
-        gl_FragColor = LitColor;
+        // With no texture bound the sampler reads opaque black; that stands for "untextured" here.
+        vec4 texel = texture2D(Texture, gl_TexCoord[0].st);
+        if (texel == vec4(0.0, 0.0, 0.0, 1.0))
+            texel = vec4(1.0);
+        gl_FragColor = LitColor * texel;
     }
     else
     {

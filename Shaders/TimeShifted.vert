@@ -25,5 +25,6 @@ void main()
     vec3 light = gl_LightModel.ambient.rgb + gl_LightSource[0].ambient.rgb + gl_LightSource[0].diffuse.rgb * sunDiffuse;
     LitColor = vec4(gl_Color.rgb * min(light, 1.0), gl_Color.a);
 
+    gl_TexCoord[0] = gl_MultiTexCoord0;
     gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
 }
