@@ -13,8 +13,9 @@ fi
 shot="$root/build/screenshot.png"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   "$1" & pid=$!
-  sleep 8
-  import -window root "$2"
+  window=$(timeout 30 xdotool search --sync --name "^Quorvex Zembrock!$" | head -n 1)
+  sleep 6
+  import -window "${window:-root}" "$2"
   kill $pid 2>/dev/null; wait $pid 2>/dev/null || true
 ' _ "$root/build/quorvex" "$shot"
 echo "No display: ran the town under Xvfb. Screenshot: $shot"
