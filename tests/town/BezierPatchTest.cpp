@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include "GlTestContext.h"
 #include "town/BezierPatch.h"
-#include "town/FeedbackCapture2.h"
+#include "town/WindowFeedback.h"
 
 // C(4k + m) = (m, 0, k).
 static void flatNet(Point3 net[16])

@@ -5,7 +5,7 @@
 #include "resources/SearchPaths.h"
 #include "resources/ShaderLoader.h"
 #include "town/Buildings.h"
-#include "town/FeedbackCapture2.h"
+#include "town/WindowFeedback.h"
 
 TEST(Scan, SweepsUpTurnsAtTopAndBottom)
 {

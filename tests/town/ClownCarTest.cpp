@@ -6,7 +6,7 @@
 #include "resources/SearchPaths.h"
 #include "resources/ShaderLoader.h"
 #include "town/ClownCar.h"
-#include "town/FeedbackCapture2.h"
+#include "town/WindowFeedback.h"
 
 TEST(ClownCar, BodyFaceAndVertexNormals)
 {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include "GlTestContext.h"
 #include "app/FrameState.h"
-#include "town/FeedbackCapture2.h"
+#include "town/WindowFeedback.h"
 #include "town/Track.h"
 #include "town/Train.h"
 
