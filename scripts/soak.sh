@@ -7,6 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 minutes="${1:-30}"
 program="${2:-$root/build/quorvex}"
+"$root/scripts/setup.sh" --packages
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$minutes" "$program"
 fi
