@@ -53,39 +53,35 @@ void stripLineComments(std::vector<std::string>& lines)
 // ---------------------------------------------------------------------------------------------
 // Compiler and linker logs
 
-bool printShaderLog(unsigned int shader)
+// Prints an object's info log under the one header both logs share. The getters are the shader or
+// the program flavour of glGet*iv and glGet*InfoLog.
+static bool printLogIfFailed(unsigned int object, GLenum statusName, PFNGLGETSHADERIVPROC getParameter,
+                             PFNGLGETSHADERINFOLOGPROC getInfoLog)
 {
     GLint status = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    getParameter(object, statusName, &status);
     if (status != 0)
         return false;
     GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    getParameter(object, GL_INFO_LOG_LENGTH, &length);
     if (length < 0)
         length = 0;
     std::vector<char> log(static_cast<size_t>(length) + 1, '\0');
-    glGetShaderInfoLog(shader, length + 1, nullptr, log.data());
+    getInfoLog(object, length + 1, nullptr, log.data());
     printf("Shader Compilation Log:\n%s\n", log.data());
     fflush(stdout);
     return true;
 }
 
+bool printShaderLog(unsigned int shader)
+{
+    return printLogIfFailed(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog);
+}
+
+// NOTE: the link log carries the same header as a compile log.
 bool printProgramLog(unsigned int program)
 {
-    GLint status = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &status);
-    if (status != 0)
-        return false;
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    if (length < 0)
-        length = 0;
-    std::vector<char> log(static_cast<size_t>(length) + 1, '\0');
-    glGetProgramInfoLog(program, length + 1, nullptr, log.data());
-    // NOTE: the link log carries the same header as a compile log.
-    printf("Shader Compilation Log:\n%s\n", log.data());
-    fflush(stdout);
-    return true;
+    return printLogIfFailed(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog);
 }
 
 // ---------------------------------------------------------------------------------------------
