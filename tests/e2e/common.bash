@@ -23,21 +23,22 @@ start_program() {
 # Screenshot of the main window alone into $1.
 shoot() { import -window "$window" "$1" 2>/dev/null || fail "screenshot failed"; }
 
-# "r g b" of the pixel at (x, y) of a picture.
-pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]" info:; }
-
 # Fraction (0..1) of the view's pixels for which an ImageMagick -fx condition holds.
 fraction() { convert "$1" -crop 760x605+5+5 +repage -fx "($2) ? 1 : 0" -format "%[fx:mean]" info:; }
 
 # Succeeds when $1 >= $2 (decimals).
 at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
 
-# Checks that the pixel (x, y) of a picture is within 3 of the colour "r g b".
-expect_pixel() {
-    local got; got=$(pixel "$1" "$2" "$3")
-    awk -v got="$got" -v want="$4" 'BEGIN { split(got, g, " "); split(want, w, " ");
-        for (i = 1; i <= 3; i++) if (g[i] - w[i] > 3 || w[i] - g[i] > 3) exit 1 }' ||
-        fail "pixel ($2,$3) of $(basename "$1") is ($got), expected ($4)"
+# Checks that the sky of colour "r g b" fills at least a fifth of the view's top strip. A strip,
+# not one pixel: how far a held key turns the camera depends on the frame rate, so a stack or
+# the gorilla may stand anywhere along the top edge.
+expect_sky() {
+    local r g b got
+    read -r r g b <<< "$2"
+    got=$(convert "$1" -crop 760x40+5+5 +repage \
+        -fx "(abs(255*r-$r) <= 3 && abs(255*g-$g) <= 3 && abs(255*b-$b) <= 3) ? 1 : 0" \
+        -format "%[fx:mean]" info:)
+    at_least "$got" 0.2 || fail "sky ($2) covers only $got of the top of $(basename "$1")"
 }
 
 # Clicks at window coordinates (x, y).

@@ -8,7 +8,7 @@ shots="${E2E_SHOTS:-$work}"
 
 # Hour 9, looking north from the fly camera's start: day sky, gorilla, brick houses, billboard trees.
 shoot "$shots/north.png"
-expect_pixel "$shots/north.png" 10 10 "178 178 255"
+expect_sky "$shots/north.png" "178 178 255"
 dark=$(fraction "$shots/north.png" "max(r,max(g,b)) < 0.3 && abs(r-g) < 0.08")
 brick=$(fraction "$shots/north.png" "r > g + 0.08 && r > b + 0.08 && r > 0.2")
 leaves=$(fraction "$shots/north.png" "g > r + 0.15 && g > b + 0.15")
@@ -27,13 +27,13 @@ at_least "$car" 0.01 || fail "no orange clown car: fraction $car"
 # The "Time of Day (24hr)" slider's track runs from x 818 (hour 0) to about 901 (hour 24).
 click_at 876 480   # hour 17: dusk
 shoot "$shots/dusk.png"
-expect_pixel "$shots/dusk.png" 10 10 "51 51 204"
+expect_sky "$shots/dusk.png" "51 51 204"
 click_at 818 480   # hour 0: night
 shoot "$shots/night.png"
-expect_pixel "$shots/night.png" 10 10 "0 0 51"
+expect_sky "$shots/night.png" "0 0 51"
 click_at 905 480   # hour 24: night too
 shoot "$shots/midnight.png"
-expect_pixel "$shots/midnight.png" 10 10 "0 0 51"
+expect_sky "$shots/midnight.png" "0 0 51"
 
 # The map camera (at night now) looks straight down: no sky anywhere, the textured terrain in the middle.
 click_at 790 15
@@ -46,7 +46,7 @@ at_least "$terrain" 0.01 || fail "no textured terrain below the map camera: devi
 # "Fly" returns to the fly camera where it was left: the night sky again.
 click_at 885 200
 shoot "$shots/back.png"
-expect_pixel "$shots/back.png" 10 10 "0 0 51"
+expect_sky "$shots/back.png" "0 0 51"
 
 "$xclose" "$window"
 wait "$pid"
