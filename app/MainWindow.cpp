@@ -8,6 +8,8 @@
 #include <FL/Fl_Value_Output.H>
 #include <FL/Fl_Value_Slider.H>
 #include "app/TownViewWidget.h"
+#include "resources/SearchPaths.h"
+#include "town/TownLayout.h"
 #include "world/KelObject.h"
 
 // Widget -> control group -> window, whose user data is the MainWindow.
@@ -125,5 +127,15 @@ Fl_Double_Window* MainWindow::makeWindow()
 
     controls->end();
     window->end();
+    return window;
+}
+
+Fl_Double_Window* openTown(MainWindow& mainWindow)
+{
+    texturePaths = defaultTexturePaths;
+    shaderPaths = defaultShaderPaths;
+    KelObject* flyCamera = buildTown();
+    Fl_Double_Window* window = mainWindow.makeWindow();
+    mainWindow.townView->defaultCamera = flyCamera;
     return window;
 }

@@ -27,6 +27,10 @@ public:
     Fl_Double_Window* makeWindow();
 };
 
+// The start-up before the window is shown: the default search paths, the town, then the main window
+// around it with the town's fly camera as the view's default camera. Returns the window.
+Fl_Double_Window* openTown(MainWindow& mainWindow);
+
 // Widget callbacks; each finds its MainWindow through the window's user data.
 void viewListChanged(Fl_Widget* widget, void* data);
 void sliderChanged(Fl_Widget* widget, void* data);

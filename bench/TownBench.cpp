@@ -183,8 +183,9 @@ __attribute__((noinline)) void measureWorlds(Bench& bench, std::vector<World>& w
 int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::max(10, atoi(argv[1])) : 500;
-    texturePaths = {".", "..", "Textures/Textures", "../Textures/Textures"};
-    shaderPaths = {".", "..", "Shaders", "../Shaders"};
+    // The start-up of openTown, step by step, so that building the town is timed on its own.
+    texturePaths = defaultTexturePaths;
+    shaderPaths = defaultShaderPaths;
     // A missing shader would open a modal alert and stall the run: refuse to start instead.
     if (access("Shaders/TimeShifted.vert", R_OK) != 0 || access("Textures/Textures/ground.png", R_OK) != 0) {
         fprintf(stderr, "town_bench: run from the repository root (Shaders/ and Textures/Textures/ not found)\n");

@@ -55,8 +55,6 @@ private:
     std::vector<std::string> savedPaths;
 };
 
-const std::vector<std::string> kRuntimePaths = {".", "..", "Shaders", "../Shaders"};
-
 const char* kGoodVertex = "void main()\n{\n    gl_Position = ftransform();\n}\n";
 const char* kGoodFragment = "void main()\n{\n    gl_FragColor = vec4(1.0);\n}\n";
 
@@ -96,7 +94,7 @@ TEST(ShaderLinesTest, ReadsLinesWithoutTerminators)
 TEST(ShaderLinesTest, SearchOrderNameThenEachPathFirstOpenWins)
 {
     TempWorkDir dir;
-    shaderPaths = kRuntimePaths;
+    shaderPaths = defaultShaderPaths;
     dir.write("Shaders/only.vert", "from Shaders");
     dir.write("Shaders/both.vert", "from Shaders");
     dir.write("both.vert", "from working dir");
@@ -141,7 +139,7 @@ protected:
 TEST_F(ShaderLoaderTest, MissingOrEmptyFilesAreReportedWithoutPrinting)
 {
     TempWorkDir dir;
-    shaderPaths = kRuntimePaths;
+    shaderPaths = defaultShaderPaths;
     dir.write("Shaders/good.vert", kGoodVertex);
     dir.write("Shaders/good.frag", kGoodFragment);
     dir.write("Shaders/shadowed.vert", kGoodVertex);
@@ -162,7 +160,7 @@ TEST_F(ShaderLoaderTest, MissingOrEmptyFilesAreReportedWithoutPrinting)
 TEST_F(ShaderLoaderTest, SuccessPrintsTheNamesAsPassed)
 {
     TempWorkDir dir;
-    shaderPaths = kRuntimePaths;
+    shaderPaths = defaultShaderPaths;
     dir.write("Shaders/good.vert", kGoodVertex);
     dir.write("Shaders/good.frag", kGoodFragment);
 
@@ -179,7 +177,7 @@ TEST_F(ShaderLoaderTest, SuccessPrintsTheNamesAsPassed)
 TEST_F(ShaderLoaderTest, VertexCompileFailurePrintsLogThenNumberedLines)
 {
     TempWorkDir dir;
-    shaderPaths = kRuntimePaths;
+    shaderPaths = defaultShaderPaths;
     dir.write("bad.vert", "void main() // entry\n{\n    gl_Position = undeclaredThing;\n}");
     dir.write("good.frag", kGoodFragment);
 

@@ -35,7 +35,7 @@ protected:
         std::filesystem::create_directories(root + "/Textures/Textures");
         std::filesystem::create_directories(root + "/below");
         ASSERT_EQ(chdir(root.c_str()), 0);
-        texturePaths = {".", "..", "Textures/Textures", "../Textures/Textures"};
+        texturePaths = defaultTexturePaths;
     }
 
     void TearDown() override

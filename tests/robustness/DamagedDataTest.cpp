@@ -26,8 +26,6 @@
 #include "DisplayConnection.h"
 #include "app/MainWindow.h"
 #include "app/TownViewWidget.h"
-#include "resources/SearchPaths.h"
-#include "town/TownLayout.h"
 #include "world/Clock.h"
 #include "world/KelObject.h"
 
@@ -198,13 +196,9 @@ int runChild(const char* dir)
 
     if (!openDisplayPatiently())
         return 5;
-    texturePaths = {".", "..", "Textures/Textures", "../Textures/Textures"};
-    shaderPaths = {".", "..", "Shaders", "../Shaders"};
-    KelObject* flyCamera = buildTown();
     MainWindow mw;
-    Fl_Double_Window* window = mw.makeWindow();
+    Fl_Double_Window* window = openTown(mw);
     TownViewWidget* view = mw.townView;
-    view->defaultCamera = flyCamera;
     // A smaller view (the controls keep their size) makes the 200 frames cheap on a software renderer.
     window->resize(0, 0, 931 - 560, 616 - 420);
     Fl::add_timeout(0.02, dismissAlert);

@@ -18,8 +18,6 @@
 #include "app/MainWindow.h"
 #include "app/TownViewWidget.h"
 #include "cameras/KeyInput.h"
-#include "resources/SearchPaths.h"
-#include "town/TownLayout.h"
 #include "world/KelObject.h"
 
 // Present in sanitizer builds only.
@@ -173,13 +171,9 @@ void exercise(MainWindow& mw, int frames)
 int main(int argc, char** argv)
 {
     const int frames = argc > 1 ? std::atoi(argv[1]) : 1000;
-    texturePaths = {".", "..", "Textures/Textures", "../Textures/Textures"};
-    shaderPaths = {".", "..", "Shaders", "../Shaders"};
-    KelObject* flyCamera = buildTown();
     MainWindow mw;
-    Fl_Double_Window* window = mw.makeWindow();
+    Fl_Double_Window* window = openTown(mw);
     TownViewWidget* view = mw.townView;
-    view->defaultCamera = flyCamera;
     window->show();
     // The harness runs the tick and the frame itself, so that it can check between objects.
     Fl::remove_idle(TownViewWidget::idleTick, view);
