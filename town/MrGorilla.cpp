@@ -2,7 +2,6 @@
 #include "town/MrGorilla.h"
 #include "app/FrameState.h"
 #include "resources/ShaderLoader.h"
-#include "resources/TextureCache.h"
 #include "town/Trees.h"
 #include "world/GL.h"
 
@@ -25,21 +24,6 @@ void MrGorilla::drawLate(FrameState&)
     // Always upright: only the turn about the vertical follows the viewer.
     const float up[3] = {0, 1, 0};
     billboardMatrix(ex, ez, x, y, z, up, billboard);
-
-    glPushMatrix();
-        glMultMatrixf(billboard);
-        glEnable(GL_BLEND);
-        glPushAttrib(GL_COLOR_BUFFER_BIT);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            fetchTexture("gorillaClean.tga", true, true);
-            // NOTE: "TransTex" is never set; its initial value, unit 0, already holds the picture.
-            glUseProgram(program);
-            glNormal3f(0, 0, 1);
-            glColor4f(1, 1, 1, 1);
-            billboardQuad(halfWidth, height);
-            glUseProgram(0);
-            glBindTexture(GL_TEXTURE_2D, 0);
-        glPopAttrib();
-        glDisable(GL_BLEND);
-    glPopMatrix();
+    // NOTE: "TransTex" is never set; its initial value, unit 0, already holds the picture.
+    drawBillboardPicture(billboard, "gorillaClean.tga", program, -1, halfWidth, height);
 }

@@ -31,15 +31,32 @@ void billboardMatrix(float ex, float ez, float x, float y, float z, const float 
     }
 }
 
-void billboardQuad(float halfWidth, float height)
+void drawBillboardPicture(const Matrix billboard, const char* texture, unsigned int program, int samplerLocation,
+                          float halfWidth, float height)
 {
-    glBegin(GL_QUADS);
-        glNormal3f(0, 0, 1);
-        glTexCoord2f(0, 0); glVertex3f(-halfWidth, 0, 0);
-        glTexCoord2f(1, 0); glVertex3f(halfWidth, 0, 0);
-        glTexCoord2f(1, 1); glVertex3f(halfWidth, height, 0);
-        glTexCoord2f(0, 1); glVertex3f(-halfWidth, height, 0);
-    glEnd();
+    glPushMatrix();
+        glMultMatrixf(billboard);
+        glEnable(GL_BLEND);
+        glPushAttrib(GL_COLOR_BUFFER_BIT);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            fetchTexture(texture, true, true);
+            glUseProgram(program);
+            // With no program the uniform call would only raise a GL error, so it is skipped.
+            if (program && samplerLocation != -1)
+                glUniform1i(samplerLocation, 0);
+            glColor4f(1, 1, 1, 1);
+            glBegin(GL_QUADS);
+                glNormal3f(0, 0, 1);
+                glTexCoord2f(0, 0); glVertex3f(-halfWidth, 0, 0);
+                glTexCoord2f(1, 0); glVertex3f(halfWidth, 0, 0);
+                glTexCoord2f(1, 1); glVertex3f(halfWidth, height, 0);
+                glTexCoord2f(0, 1); glVertex3f(-halfWidth, height, 0);
+            glEnd();
+            glUseProgram(0);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        glPopAttrib();
+        glDisable(GL_BLEND);
+    glPopMatrix();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -155,7 +172,6 @@ void BillTree::drawLate(FrameState&)
 {
     // NOTE: unlike the other users, the tree's alert does not add the loader's error text.
     loadProgramOnce(program, loadTried, "BillTrans.vert", "BillTrans.frag", "Can't Load Particle Shader:", false);
-    // With no program the uniform calls would only raise GL errors, so they are skipped.
     const GLint transTex = program ? glGetUniformLocation(program, "TransTex") : -1;
 
     Matrix m, billboard;
@@ -165,21 +181,5 @@ void BillTree::drawLate(FrameState&)
     // The viewer's up (not normalised) lets the picture tilt with the camera.
     const float up[3] = {m[1], m[5], m[9]};
     billboardMatrix(ex, ez, x, y, z, up, billboard);
-
-    glPushMatrix();
-        glMultMatrixf(billboard);
-        glEnable(GL_BLEND);
-        glPushAttrib(GL_COLOR_BUFFER_BIT);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            fetchTexture("tree4.tga", true, true);
-            glUseProgram(program);
-            if (program)
-                glUniform1i(transTex, 0);
-            glColor4f(1, 1, 1, 1);
-            billboardQuad(halfWidth, height);
-            glUseProgram(0);
-            glBindTexture(GL_TEXTURE_2D, 0);
-        glPopAttrib();
-        glDisable(GL_BLEND);
-    glPopMatrix();
+    drawBillboardPicture(billboard, "tree4.tga", program, transTex, halfWidth, height);
 }
