@@ -3,6 +3,7 @@
 #include "app/FrameState.h"
 #include "resources/ShaderLoader.h"
 #include "resources/TextureCache.h"
+#include "town/TimeShiftUniforms.h"
 #include "world/DrawHelpers.h"
 #include "world/GL.h"
 
@@ -173,29 +174,18 @@ void Bunker::draw(FrameState& fs)
         // Dish, first pass: shaded by the time-shift program.
         glPushMatrix();
             glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_LINE_BIT);
-            // Without a program the uniforms are skipped: they would have no effect, only a GL error.
-            GLint timeOfDay = -1, lightPosition = -1, surfaceColor = -1, warmColor = -1, coolColor = -1,
-                  diffuseWarm = -1, diffuseCool = -1;
-            if (program != 0) {
-                timeOfDay = glGetUniformLocation(program, "timeOfDay");
-                lightPosition = glGetUniformLocation(program, "LightPosition");
-                surfaceColor = glGetUniformLocation(program, "SurfaceColor");
-                warmColor = glGetUniformLocation(program, "WarmColor");
-                coolColor = glGetUniformLocation(program, "CoolColor");
-                diffuseWarm = glGetUniformLocation(program, "DiffuseWarm");
-                diffuseCool = glGetUniformLocation(program, "DiffuseCool");
-            }
+            const TimeShiftUniforms u(program);
             glPolygonMode(GL_FRONT, GL_FILL);
             glDepthFunc(GL_LESS);
             glUseProgram(program);
             if (program != 0) {
-                glUniform1f(timeOfDay, static_cast<float>(fs.hour));
-                glUniform3f(lightPosition, 0, 10, 4);
-                glUniform3f(surfaceColor, 0.75f, 0.25f, 0.25f);
-                glUniform3f(warmColor, 0.6f, 0.6f, 0.6f);
-                glUniform3f(coolColor, 0, 0, 0.6f);
-                glUniform1f(diffuseWarm, 0.45f);
-                glUniform1f(diffuseCool, 0.45f);
+                glUniform1f(u.timeOfDay, static_cast<float>(fs.hour));
+                glUniform3f(u.lightPosition, 0, 10, 4);
+                glUniform3f(u.surfaceColor, 0.75f, 0.25f, 0.25f);
+                glUniform3f(u.warmColor, 0.6f, 0.6f, 0.6f);
+                glUniform3f(u.coolColor, 0, 0, 0.6f);
+                glUniform1f(u.diffuseWarm, 0.45f);
+                glUniform1f(u.diffuseCool, 0.45f);
             }
             glColor3f(1, 1, 1);
             glTranslatef(0, 15.1f, 0);   // the dish's rim

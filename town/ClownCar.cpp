@@ -4,6 +4,7 @@
 #include <cstring>
 #include "app/FrameState.h"
 #include "resources/ShaderLoader.h"
+#include "town/TimeShiftUniforms.h"
 #include "world/DrawHelpers.h"
 #include "world/GL.h"
 
@@ -71,12 +72,7 @@ static void drawSolid(CarVertices records)
         glDrawElements(GL_QUADS, 4, GL_UNSIGNED_BYTE, face);
 }
 
-struct ShadeUniforms {
-    GLint lightPosition = -1, surfaceColor = -1, warmColor = -1, coolColor = -1, diffuseWarm = -1,
-          diffuseCool = -1;
-};
-
-static void setSolidUniforms(const ShadeUniforms& u, float red, float green, float blue)
+static void setSolidUniforms(const TimeShiftUniforms& u, float red, float green, float blue)
 {
     if (ClownCar::program == 0)
         return;   // no effect without a program, only a GL error
@@ -133,25 +129,14 @@ void ClownCar::draw(FrameState& fs)
     glEnableClientState(GL_NORMAL_ARRAY);
     glPushMatrix();
         glPushAttrib(GL_ENABLE_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT | GL_LINE_BIT);
-        // Without a program the uniforms are skipped: they would have no effect, only a GL error.
-        GLint timeOfDay = -1;
-        ShadeUniforms uniforms;
-        if (program != 0) {
-            timeOfDay = glGetUniformLocation(program, "timeOfDay");
-            uniforms.lightPosition = glGetUniformLocation(program, "LightPosition");
-            uniforms.surfaceColor = glGetUniformLocation(program, "SurfaceColor");
-            uniforms.warmColor = glGetUniformLocation(program, "WarmColor");
-            uniforms.coolColor = glGetUniformLocation(program, "CoolColor");
-            uniforms.diffuseWarm = glGetUniformLocation(program, "DiffuseWarm");
-            uniforms.diffuseCool = glGetUniformLocation(program, "DiffuseCool");
-        }
+        const TimeShiftUniforms uniforms(program);
         glEnable(GL_CULL_FACE);
         glPolygonMode(GL_FRONT, GL_FILL);
         glDepthFunc(GL_LESS);
         glCullFace(GL_BACK);
         glUseProgram(program);
         if (program != 0)
-            glUniform1f(timeOfDay, static_cast<float>(fs.hour));
+            glUniform1f(uniforms.timeOfDay, static_cast<float>(fs.hour));
 
         setSolidUniforms(uniforms, 1, 0.5f, 0);     // orange body
         drawSolid(body);
