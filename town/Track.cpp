@@ -13,6 +13,18 @@ float cardinalSpline(float t, float s, float p0, float p1, float p2, float p3)
            t3 * (-s * p0 + (2 - s) * p1 + (s - 2) * p2 + s * p3);
 }
 
+Point3 trackPoint(const std::vector<Point3>& controlPoints, int first, float t)
+{
+    const size_t n = controlPoints.size();
+    const Point3& p0 = controlPoints[first];
+    const Point3& p1 = controlPoints[(first + 1) % n];
+    const Point3& p2 = controlPoints[(first + 2) % n];
+    const Point3& p3 = controlPoints[(first + 3) % n];
+    const float tension = 0.8f;
+    return Point3(cardinalSpline(t, tension, p0.x, p1.x, p2.x, p3.x), cardinalSpline(t, tension, p0.y, p1.y, p2.y, p3.y),
+                  cardinalSpline(t, tension, p0.z, p1.z, p2.z, p3.z));
+}
+
 // acos of a ratio that rounding may push a hair past +-1.
 static double safeAcos(double ratio)
 {
@@ -29,23 +41,18 @@ void buildTrackSamples(const std::vector<Point3>& controlPoints, int samplesPerS
     const int n = static_cast<int>(controlPoints.size());
     const int N = samplesPerSegment;
     const float step = 1.0f / N;
-    const float tension = 0.8f;
     samples.assign(static_cast<size_t>(n) * (N + 1), TrackSample{0, 0, 0, 0, 0, 0});
     if (n == 0)
         return;
 
     for (int i = 0; i < n; ++i) {
-        const Point3& p0 = controlPoints[i];
-        const Point3& p1 = controlPoints[(i + 1) % n];
-        const Point3& p2 = controlPoints[(i + 2) % n];
-        const Point3& p3 = controlPoints[(i + 3) % n];
         const int base = N * i;
         for (int l = 0; l <= N; ++l) {
-            const float t = l * step;
+            const Point3 p = trackPoint(controlPoints, i, l * step);
             TrackSample& r = samples[base + l];
-            r.x = cardinalSpline(t, tension, p0.x, p1.x, p2.x, p3.x);
-            r.y = cardinalSpline(t, tension, p0.y, p1.y, p2.y, p3.y);
-            r.z = cardinalSpline(t, tension, p0.z, p1.z, p2.z, p3.z);
+            r.x = p.x;
+            r.y = p.y;
+            r.z = p.z;
         }
         // NOTE: at m = N the next record still holds the zero position; the shared record's heading
         // is rewritten when the next segment runs, and the very last one is never used.

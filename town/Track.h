@@ -15,6 +15,9 @@ struct TrackSample {
 // One coordinate of the cardinal spline segment of tension s between p1 (t = 0) and p2 (t = 1).
 // NOTE: t above 1 is allowed and extrapolates the same cubic.
 float cardinalSpline(float t, float s, float p0, float p1, float p2, float p3);
+// The point at t of the track's segment (tension 0.8) that runs through control points first .. first + 3
+// of the closed loop, taken modulo its size; first must be in 0 .. size - 1.
+Point3 trackPoint(const std::vector<Point3>& controlPoints, int first, float t);
 
 // Rebuilds samples from the closed loop of control points, samplesPerSegment (N) per segment:
 // n * (N + 1) records, segment i owning N * i .. N * i + N. Segment i runs from control point

@@ -48,18 +48,9 @@ void Train::vehiclePlacement(Point3& P, Point3& Q, float& yaw, float& pitch) con
     const float frac = trackPos - seg;
     // trackPos may be exactly n, which draws like 0.
     const int first = ((seg % n) + n) % n;
-    const Point3& p0 = controlPoints[first];
-    const Point3& p1 = controlPoints[(first + 1) % n];
-    const Point3& p2 = controlPoints[(first + 2) % n];
-    const Point3& p3 = controlPoints[(first + 3) % n];
-    const float tension = 0.8f;
     const float ahead = 1.0f / samplesPerSegment + frac;   // may pass 1: extrapolates the cubic
-    P = Point3(cardinalSpline(frac, tension, p0.x, p1.x, p2.x, p3.x),
-               cardinalSpline(frac, tension, p0.y, p1.y, p2.y, p3.y),
-               cardinalSpline(frac, tension, p0.z, p1.z, p2.z, p3.z));
-    Q = Point3(cardinalSpline(ahead, tension, p0.x, p1.x, p2.x, p3.x),
-               cardinalSpline(ahead, tension, p0.y, p1.y, p2.y, p3.y),
-               cardinalSpline(ahead, tension, p0.z, p1.z, p2.z, p3.z));
+    P = trackPoint(controlPoints, first, frac);
+    Q = trackPoint(controlPoints, first, ahead);
     if (trackStyle == 0) {   // ride on top of the rail of radius 2
         P.y += 4;
         Q.y += 4;
