@@ -299,8 +299,6 @@ unsigned char* readTGAFromFile(FILE* file, int& width, int& height, int componen
 
 unsigned char* readTGA(const char* path, int& width, int& height, int components)
 {
-    if (components != 3 && components != 4)
-        return nullptr;
     if (!path)
         return nullptr;
     FILE* file = std::fopen(path, "rb");
@@ -317,7 +315,7 @@ unsigned char* readTGA(const char* path, int& width, int& height, int components
 namespace {
 
 // Copies a toolkit RGB image (top row first) into a new bottom-row-first RGBA array.
-unsigned char* rgbaFromToolkitImage(Fl_RGB_Image* image, int& width, int& height)
+unsigned char* rgbaFromToolkit(Fl_RGB_Image* image, int& width, int& height)
 {
     width = image->w();
     height = image->h();
@@ -352,7 +350,7 @@ unsigned char* rgbaFromToolkitImage(Fl_RGB_Image* image, int& width, int& height
 }
 
 // The GIF class is a pixmap, not an RGB image: its depth is never 3, so every GIF is refused.
-unsigned char* rgbaFromToolkitPixmap(Fl_Pixmap* image, int& width, int& height)
+unsigned char* rgbaFromToolkit(Fl_Pixmap* image, int& width, int& height)
 {
     width = image->w();
     height = image->h();
@@ -362,44 +360,36 @@ unsigned char* rgbaFromToolkitPixmap(Fl_Pixmap* image, int& width, int& height)
     return nullptr;
 }
 
+// Reads path with one of the toolkit's image classes.
+template <class ToolkitImage>
+unsigned char* loadWithToolkit(const char* path, int& width, int& height)
+{
+    if (!path) {
+        printf("No filename given.\n");
+        return nullptr;
+    }
+    ToolkitImage image(path);
+    return rgbaFromToolkit(&image, width, height);
+}
+
 } // namespace
 
 unsigned char* loadJPEG(const char* path, int& width, int& height)
 {
-    if (!path) {
-        printf("No filename given.\n");
-        return nullptr;
-    }
-    Fl_JPEG_Image image(path);
-    return rgbaFromToolkitImage(&image, width, height);
+    return loadWithToolkit<Fl_JPEG_Image>(path, width, height);
 }
 
 unsigned char* loadBMP(const char* path, int& width, int& height)
 {
-    if (!path) {
-        printf("No filename given.\n");
-        return nullptr;
-    }
-    Fl_BMP_Image image(path);
-    return rgbaFromToolkitImage(&image, width, height);
+    return loadWithToolkit<Fl_BMP_Image>(path, width, height);
 }
 
 unsigned char* loadGIF(const char* path, int& width, int& height)
 {
-    if (!path) {
-        printf("No filename given.\n");
-        return nullptr;
-    }
-    Fl_GIF_Image image(path);
-    return rgbaFromToolkitPixmap(&image, width, height);
+    return loadWithToolkit<Fl_GIF_Image>(path, width, height);
 }
 
 unsigned char* loadPNG(const char* path, int& width, int& height)
 {
-    if (!path) {
-        printf("No filename given.\n");
-        return nullptr;
-    }
-    Fl_PNG_Image image(path);
-    return rgbaFromToolkitImage(&image, width, height);
+    return loadWithToolkit<Fl_PNG_Image>(path, width, height);
 }

@@ -138,15 +138,13 @@ unsigned int loadShaderProgram(const char* vertexFile, const char* fragmentFile,
 
     compileLines(vertexShader, vertexLines);
     if (printShaderLog(vertexShader)) {
-        error = "Could not compile vertex program";
         listLines(vertexLines);
-        return fail(error);
+        return fail("Could not compile vertex program");
     }
     compileLines(fragmentShader, fragmentLines);
     if (printShaderLog(fragmentShader)) {
-        error = "Could not compile fragment program";
         listLines(fragmentLines);
-        return fail(error);
+        return fail("Could not compile fragment program");
     }
 
     glAttachShader(program, vertexShader);
