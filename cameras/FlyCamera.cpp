@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <FL/Enumerations.H>
 #include "cameras/KeyInput.h"
-#include "world/Clock.h"
 
 int lastMouseX = 0;
 int lastMouseY = 0;
@@ -48,10 +47,7 @@ void FlyCamera::moveLocal(float a, float b, float c)
 
 bool FlyCamera::pollInput()
 {
-    const uint32_t now = msClock();
-    const uint32_t elapsed = now - lastClock;   // wraps like the clock
-    lastClock = now;
-    const float t = static_cast<float>(elapsed / 30.0);   // 1 per 30 ms since the previous poll
+    const float t = pollPeriods(lastClock);
     const float forward = t * 3;                          // 3 units per 30 ms
     const double turn = t * 0.1;                          // 0.1 radian per 30 ms
 

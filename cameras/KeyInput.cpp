@@ -1,5 +1,6 @@
-// The head-light key shared by the fly and follow cameras.
+// Keyboard polling shared by the cameras: the poll period and the head-light key.
 #include "cameras/KeyInput.h"
+#include "world/Clock.h"
 #include "world/GL.h"
 #include "world/KelObject.h"
 
@@ -13,4 +14,12 @@ bool pollHeadLightKey(KelObject& camera)
         glEnable(GL_LIGHT1);
     camera.headLight = !camera.headLight;
     return true;
+}
+
+float pollPeriods(uint32_t& lastClock)
+{
+    const uint32_t now = msClock();
+    const uint32_t elapsed = now - lastClock;   // wraps like the clock
+    lastClock = now;
+    return static_cast<float>(elapsed / 30.0);
 }

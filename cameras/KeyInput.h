@@ -1,5 +1,6 @@
 // Keyboard polling for the cameras: one replaceable hook so tests can hold keys without a keyboard.
 #pragma once
+#include <cstdint>
 #include <FL/Fl.H>
 
 class KelObject;
@@ -9,6 +10,10 @@ inline bool toolkitKeyIsDown(int key) { return Fl::get_key(key) != 0; }
 
 // The cameras read the keyboard only through this pointer; tests point it at a fake.
 inline bool (*keyIsDown)(int key) = toolkitKeyIsDown;
+
+// Time since the previous poll (msClock() kept in lastClock, which is updated) in units of 30 ms, the
+// unit the cameras' speeds are given in.
+float pollPeriods(uint32_t& lastClock);
 
 // While 'c' is held, flips the camera's head light (OpenGL light 1) and returns true.
 // NOTE: it flips on every poll while the key is held, not once per press.

@@ -2,7 +2,6 @@
 #include "cameras/Map.h"
 #include <FL/Enumerations.H>
 #include "cameras/KeyInput.h"
-#include "world/Clock.h"
 
 Map::Map() : KelObject("Map", &nameCounter)
 {
@@ -22,10 +21,7 @@ void Map::cameraMatrix(Matrix m)
 
 bool Map::pollInput()
 {
-    const uint32_t now = msClock();
-    const uint32_t elapsed = now - lastClock;   // wraps like the clock
-    lastClock = now;
-    const float t = static_cast<float>(elapsed / 30.0);   // 1 per 30 ms since the previous poll
+    const float t = pollPeriods(lastClock);
     const float pan = t * 50;                             // units per poll
 
     bool moved = false;
