@@ -1,9 +1,8 @@
 // Power plant and bunker: the scan sweep, the hour's tilt, patch creation and GL state.
 #include <gtest/gtest.h>
-#include "GlTestContext.h"
+#include "FixedPipeline.h"
 #include "app/FrameState.h"
 #include "resources/SearchPaths.h"
-#include "resources/ShaderLoader.h"
 #include "town/Buildings.h"
 #include "town/WindowFeedback.h"
 
@@ -66,24 +65,21 @@ TEST(Bunker, TiltFollowsTheHour)
 // ---------------------------------------------------------------------------------------------
 // GL
 
-class BuildingDrawing : public GlTest {
+// The bunker draws without its shader: these tests are about geometry and state.
+class BuildingDrawing : public FixedPipelineTest<Bunker> {
 protected:
     FrameState fs;
-    std::vector<std::string> savedShaderPaths;
     std::vector<const char*> savedTexturePaths;
     void SetUp() override
     {
-        GlTest::SetUp();
-        savedShaderPaths = shaderPaths;
+        FixedPipelineTest::SetUp();
         savedTexturePaths = texturePaths;
-        shaderPaths = {SOURCE_DIR "/Shaders"};
         texturePaths = {SOURCE_DIR "/Textures/Textures"};
         orthoForFeedback(100);
         glDisable(GL_LIGHTING);
     }
     void TearDown() override
     {
-        shaderPaths = savedShaderPaths;
         texturePaths = savedTexturePaths;
         glDisable(GL_CULL_FACE);
     }
@@ -120,9 +116,6 @@ TEST_F(BuildingDrawing, PowerPlantShowsStackInsidesAndLeavesBackCullingOn)
 
 TEST_F(BuildingDrawing, BunkerBuildsItsPatchesOnceAndRestoresState)
 {
-    Bunker::loadTried = true;   // no shader here: this test is about the geometry and state
-    const unsigned savedProgram = Bunker::program;
-    Bunker::program = 0;
     Bunker bunker;
     EXPECT_FALSE(bunker.dome);
     glEnable(GL_CULL_FACE);
@@ -172,29 +165,4 @@ TEST_F(BuildingDrawing, BunkerBuildsItsPatchesOnceAndRestoresState)
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &value);
     EXPECT_EQ(value, 1);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    Bunker::program = savedProgram;
-}
-
-TEST_F(BuildingDrawing, BunkerLoadsTheTimeShiftProgramOnceForAllBunkers)
-{
-    // Check the pair builds first, so that a broken shader fails here instead of raising an alert.
-    const char* error = "";
-    const unsigned probe = loadShaderProgram("TimeShifted.vert", "TimeShifted.frag", error);
-    ASSERT_NE(probe, 0u) << error;
-    glDeleteProgram(probe);
-
-    Bunker::program = 0;
-    Bunker::loadTried = false;
-    Bunker first, second;
-    testing::internal::CaptureStdout();
-    first.draw(fs);
-    const unsigned program = Bunker::program;
-    second.draw(fs);
-    testing::internal::GetCapturedStdout();
-    EXPECT_TRUE(Bunker::loadTried);
-    EXPECT_NE(program, 0u);
-    EXPECT_EQ(Bunker::program, program);
-    GLint current;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    EXPECT_EQ(current, 0);
 }

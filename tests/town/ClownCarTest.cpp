@@ -1,10 +1,8 @@
 // Clown car normals and drawing, and the DriveAround behaviour's legs and turns.
 #include <cmath>
 #include <gtest/gtest.h>
-#include "GlTestContext.h"
+#include "FixedPipeline.h"
 #include "app/FrameState.h"
-#include "resources/SearchPaths.h"
-#include "resources/ShaderLoader.h"
 #include "town/ClownCar.h"
 #include "town/WindowFeedback.h"
 
@@ -137,28 +135,21 @@ TEST(DriveAround, HoursOfShortAndLongTicksStayOnTheRoute)
 // ---------------------------------------------------------------------------------------------
 // GL
 
-class ClownCarDrawing : public GlTest {
+// Fixed-function: the tests read colours back.
+class ClownCarDrawing : public FixedPipelineTest<ClownCar> {
 protected:
     FrameState fs;
-    std::vector<std::string> savedShaderPaths;
     void SetUp() override
     {
-        GlTest::SetUp();
-        savedShaderPaths = shaderPaths;
-        shaderPaths = {SOURCE_DIR "/Shaders"};
+        FixedPipelineTest::SetUp();
         orthoForFeedback(20);
         glDisable(GL_LIGHTING);
         glDisable(GL_CULL_FACE);
     }
-    void TearDown() override { shaderPaths = savedShaderPaths; }
 };
 
 TEST_F(ClownCarDrawing, OutlinesWheelsAndRestoredState)
 {
-    const unsigned savedProgram = ClownCar::program;
-    const bool savedTried = ClownCar::loadTried;
-    ClownCar::program = 0;   // fixed-function: this test reads colours back
-    ClownCar::loadTried = true;
     ClownCar car;
     glColor3f(1, 1, 1);
     glLoadIdentity();
@@ -191,32 +182,5 @@ TEST_F(ClownCarDrawing, OutlinesWheelsAndRestoredState)
         for (const FeedbackVertex& v : p.vertices)
             lowest = std::min(lowest, v.y);
     EXPECT_NEAR(lowest, (1 - 5.5f / 20) * 128, 1e-3);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-    ClownCar::program = savedProgram;
-    ClownCar::loadTried = savedTried;
-}
-
-TEST_F(ClownCarDrawing, CarsShareOneProgramLoadedOnce)
-{
-    // Check the pair builds first, so that a broken shader fails here instead of raising an alert.
-    const char* error = "";
-    const unsigned probe = loadShaderProgram("TimeShifted.vert", "TimeShifted.frag", error);
-    ASSERT_NE(probe, 0u) << error;
-    glDeleteProgram(probe);
-
-    ClownCar::program = 0;
-    ClownCar::loadTried = false;
-    ClownCar first, second;
-    testing::internal::CaptureStdout();
-    first.draw(fs);
-    const unsigned program = ClownCar::program;
-    second.draw(fs);
-    first.draw(fs);
-    testing::internal::GetCapturedStdout();
-    EXPECT_NE(program, 0u);
-    EXPECT_EQ(ClownCar::program, program);
-    GLint current;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    EXPECT_EQ(current, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

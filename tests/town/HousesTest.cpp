@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 #include "FeedbackCapture.h"
+#include "FixedPipeline.h"
 #include "GlTestContext.h"
 #include "app/FrameState.h"
 #include "resources/SearchPaths.h"
@@ -133,31 +134,10 @@ TEST(HouseLot, HouseAndTwoTreesAsNamedChildren)
     }
 }
 
-class StoreTest : public GlTest {
-protected:
-    void SetUp() override
-    {
-        GlTest::SetUp();
-        savedProgram = Store::program;
-        savedTried = Store::loadTried;
-        savedShaderPaths = shaderPaths;
-    }
-    void TearDown() override
-    {
-        Store::program = savedProgram;
-        Store::loadTried = savedTried;
-        shaderPaths = savedShaderPaths;
-        glUseProgram(0);
-    }
-    unsigned int savedProgram;
-    bool savedTried;
-    std::vector<std::string> savedShaderPaths;
-};
+using StoreTest = FixedPipelineTest<Store>;   // the sign goes through the fixed pipeline here
 
 TEST_F(StoreTest, BoxSignAndPoleTurnedHalfAround)
 {
-    Store::program = 0;
-    Store::loadTried = true;    // the sign goes through the fixed pipeline here
     FrameState fs;
     Store cv(true), bm(false);
     EXPECT_EQ(fetchedTextureNames([&] { cv.draw(fs); }),
@@ -210,30 +190,4 @@ TEST_F(StoreTest, BoxSignAndPoleTurnedHalfAround)
         }
     EXPECT_EQ(signVertices, 6 * 2 * 3);   // six faces, two triangles each
     EXPECT_EQ(poleVertices, 10 * 10 * 2 * 3);   // 10 slices x 10 stacks of quads
-}
-
-TEST_F(StoreTest, TwoStoresShareOneProgramLoad)
-{
-    shaderPaths = {SOURCE_DIR "/Shaders"};
-    Store::program = 0;
-    Store::loadTried = false;
-    FrameState fs;
-    Store first(true), second(false);
-    testing::internal::CaptureStdout();
-    first.draw(fs);
-    const unsigned int program = Store::program;
-    second.draw(fs);
-    first.draw(fs);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(program, 0u);
-    EXPECT_EQ(Store::program, program);
-    EXPECT_TRUE(Store::loadTried);
-    const std::string loaded = "ProcBump.vert and ProcBump.frag loaded and linked successfully.";
-    const size_t at = out.find(loaded);
-    EXPECT_NE(at, std::string::npos) << out;
-    EXPECT_EQ(out.find(loaded, at + 1), std::string::npos) << out;
-    // The frame's program (none here) is current again after the sign.
-    GLint current = -1;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    EXPECT_EQ(current, 0);
 }

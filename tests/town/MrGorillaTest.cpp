@@ -1,27 +1,10 @@
 // Gorilla billboard: size, placement inside its transform and the picture's orientation.
 #include "FeedbackCapture.h"
-#include "GlTestContext.h"
+#include "FixedPipeline.h"
 #include "app/FrameState.h"
 #include "town/MrGorilla.h"
 
-class MrGorillaTest : public GlTest {
-protected:
-    void SetUp() override
-    {
-        GlTest::SetUp();
-        savedProgram = MrGorilla::program;
-        savedTried = MrGorilla::loadTried;
-        MrGorilla::program = 0;     // fixed pipeline: feedback reports the texture coordinates as sent
-        MrGorilla::loadTried = true;
-    }
-    void TearDown() override
-    {
-        MrGorilla::program = savedProgram;
-        MrGorilla::loadTried = savedTried;
-    }
-    unsigned int savedProgram;
-    bool savedTried;
-};
+using MrGorillaTest = FixedPipelineTest<MrGorilla>;
 
 TEST_F(MrGorillaTest, UprightFiftyByHundredFacingAViewerInFront)
 {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include "FeedbackCapture.h"
+#include "FixedPipeline.h"
 #include "GlTestContext.h"
 #include "app/FrameState.h"
 #include "town/ParticleSystem.h"
@@ -101,24 +102,7 @@ TEST(ParticleStep, MotionPerFrameAndRebirthOnlyBelowZero)
     EXPECT_EQ(p.x, 0);
 }
 
-class ParticleSystemDrawing : public GlTest {
-protected:
-    void SetUp() override
-    {
-        GlTest::SetUp();
-        savedProgram = ParticleSystem::program;
-        savedTried = ParticleSystem::loadTried;
-        ParticleSystem::program = 0;    // fixed pipeline: feedback reports colours and texture coordinates
-        ParticleSystem::loadTried = true;
-    }
-    void TearDown() override
-    {
-        ParticleSystem::program = savedProgram;
-        ParticleSystem::loadTried = savedTried;
-    }
-    unsigned int savedProgram;
-    bool savedTried;
-};
+using ParticleSystemDrawing = FixedPipelineTest<ParticleSystem>;
 
 TEST_F(ParticleSystemDrawing, LiveParticlesAreSquaresFacingTheViewerThenMove)
 {

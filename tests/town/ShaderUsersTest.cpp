@@ -4,7 +4,11 @@
 #include "GlTestContext.h"
 #include "app/FrameState.h"
 #include "resources/SearchPaths.h"
+#include "resources/ShaderLoader.h"
+#include "town/Buildings.h"
+#include "town/ClownCar.h"
 #include "town/HeightMapTest.h"
+#include "town/Houses.h"
 #include "town/MrGorilla.h"
 #include "town/ParticleSystem.h"
 #include "town/Trees.h"
@@ -24,12 +28,23 @@ class ShaderUsersTest : public GlTest {};
 TEST_F(ShaderUsersTest, EachClassLoadsItsOwnProgramOnceForAllInstances)
 {
     const std::vector<std::string> savedPaths = shaderPaths;
-    shaderPaths = {SOURCE_DIR "/Shaders"};   // found, so no alert box can block
+    shaderPaths = {SOURCE_DIR "/Shaders"};
+    // Check each pair builds first, so that a broken shader fails here instead of raising an alert.
+    for (const char* name : {"TranspTexture", "BillTrans", "ProcBump", "TimeShifted"}) {
+        const char* error = "";
+        const unsigned int probe =
+            loadShaderProgram((std::string(name) + ".vert").c_str(), (std::string(name) + ".frag").c_str(), error);
+        ASSERT_NE(probe, 0u) << name << ": " << error;
+        glDeleteProgram(probe);
+    }
     const float colours[3] = {1, 1, 1};
     ParticleSystem fountainA(colours, 0, 0, 0, 0, 1, 0, 2), fountainB(colours, 0, 0, 0, 0, 1, 0, 2);
     BillTree treeA(0, 0, 0, 5, 10), treeB(1, 0, 0, 5, 10);
     MrGorilla gorillaA(0, 0, 0, 50, 100), gorillaB(0, 0, 1, 50, 100);
     HeightMapTest terrainA, terrainB;
+    Store storeA(true), storeB(false);
+    Bunker bunkerA, bunkerB;
+    ClownCar carA, carB;
     struct User {
         const char* pair;
         unsigned int& program;
@@ -45,6 +60,12 @@ TEST_F(ShaderUsersTest, EachClassLoadsItsOwnProgramOnceForAllInstances)
          [&](FrameState& fs) { gorillaA.drawLate(fs); }, [&](FrameState& fs) { gorillaB.drawLate(fs); }},
         {"ProcBump.vert and ProcBump.frag", HeightMapTest::bumpProgram, HeightMapTest::loadTried,
          [&](FrameState& fs) { terrainA.draw(fs); }, [&](FrameState& fs) { terrainB.draw(fs); }},
+        {"ProcBump.vert and ProcBump.frag", Store::program, Store::loadTried,
+         [&](FrameState& fs) { storeA.draw(fs); }, [&](FrameState& fs) { storeB.draw(fs); }},
+        {"TimeShifted.vert and TimeShifted.frag", Bunker::program, Bunker::loadTried,
+         [&](FrameState& fs) { bunkerA.draw(fs); }, [&](FrameState& fs) { bunkerB.draw(fs); }},
+        {"TimeShifted.vert and TimeShifted.frag", ClownCar::program, ClownCar::loadTried,
+         [&](FrameState& fs) { carA.draw(fs); }, [&](FrameState& fs) { carB.draw(fs); }},
     };
     std::vector<unsigned int> programs;
     FrameState fs;
@@ -67,6 +88,7 @@ TEST_F(ShaderUsersTest, EachClassLoadsItsOwnProgramOnceForAllInstances)
         GLint current = -1;
         glGetIntegerv(GL_CURRENT_PROGRAM, &current);
         EXPECT_EQ(current, 0) << user.pair << ": no program is left current";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << user.pair;
         programs.push_back(program);
         user.program = savedProgram;
         user.loadTried = savedTried;

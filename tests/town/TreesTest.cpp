@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include "FeedbackCapture.h"
+#include "FixedPipeline.h"
 #include "GlTestContext.h"
 #include "app/FrameState.h"
 #include "resources/SearchPaths.h"
@@ -169,25 +170,7 @@ TEST_F(PrettyTreesTest, ListCompiledOnceAndDrawnAtFourQuarterTurns)
     EXPECT_NEAR(olive, oliveExpected, oliveExpected / 20 + 5);
 }
 
-class BillTreeTest : public GlTest {
-protected:
-    void SetUp() override
-    {
-        GlTest::SetUp();
-        savedProgram = BillTree::program;
-        savedTried = BillTree::loadTried;
-        // Fixed pipeline: feedback then reports the texture coordinates as sent.
-        BillTree::program = 0;
-        BillTree::loadTried = true;
-    }
-    void TearDown() override
-    {
-        BillTree::program = savedProgram;
-        BillTree::loadTried = savedTried;
-    }
-    unsigned int savedProgram;
-    bool savedTried;
-};
+using BillTreeTest = FixedPipelineTest<BillTree>;
 
 TEST_F(BillTreeTest, FacesAViewerInFrontWithTheFullPicture)
 {
