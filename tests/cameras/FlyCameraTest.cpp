@@ -7,28 +7,13 @@
 #include <gtest/gtest.h>
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
+#include "FakeKeyboard.h"
 #include "GlTestContext.h"
 #include "cameras/FlyCamera.h"
 #include "cameras/KeyInput.h"
 #include "world/Clock.h"
 
 namespace {
-
-// Holds the given keys down for the cameras' polling while it lives.
-struct FakeKeyboard {
-    static inline std::set<int> held;
-    static bool isDown(int key) { return held.count(key) != 0; }
-    explicit FakeKeyboard(const std::vector<int>& keys)
-    {
-        held = std::set<int>(keys.begin(), keys.end());
-        keyIsDown = isDown;
-    }
-    ~FakeKeyboard()
-    {
-        held.clear();
-        keyIsDown = toolkitKeyIsDown;
-    }
-};
 
 struct PollResult {
     bool changed;

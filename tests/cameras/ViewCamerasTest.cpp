@@ -5,6 +5,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include <FL/Enumerations.H>
+#include "FakeKeyboard.h"
 #include "GlTestContext.h"
 #include "cameras/FlyCamera.h"
 #include "cameras/FollowCam.h"
@@ -14,22 +15,6 @@
 #include "world/Clock.h"
 
 namespace {
-
-// Holds the given keys down for the cameras' polling while it lives.
-struct HeldKeys {
-    static inline std::set<int> held;
-    static bool isDown(int key) { return held.count(key) != 0; }
-    explicit HeldKeys(const std::vector<int>& keys)
-    {
-        held = std::set<int>(keys.begin(), keys.end());
-        keyIsDown = isDown;
-    }
-    ~HeldKeys()
-    {
-        held.clear();
-        keyIsDown = toolkitKeyIsDown;
-    }
-};
 
 struct Point {
     float x, y, z;
@@ -112,11 +97,11 @@ TEST_F(FollowCamTest, AlwaysReportsAChangeAndHoldingCTogglesTheHeadLight)
 {
     FollowCam camera;
     {
-        HeldKeys none({});
+        FakeKeyboard none({});
         EXPECT_TRUE(camera.pollInput());
         EXPECT_FALSE(camera.headLight);
     }
-    HeldKeys keys({'c'});
+    FakeKeyboard keys({'c'});
     glDisable(GL_LIGHT1);
     for (int poll = 1; poll <= 3; ++poll) {
         SCOPED_TRACE(poll);
@@ -178,7 +163,7 @@ TEST(MapCameraTest, ArrowKeysPanFiftyUnitsPerThirtyMilliseconds)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.label);
-        HeldKeys keys(test.keys);
+        FakeKeyboard keys(test.keys);
         Map map;
         const uint32_t start = msClock() - 60;
         map.lastClock = start;
