@@ -9,21 +9,15 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 min_frames="${1:-100}"
 program="${2:-$root/build/quorvex}"
-"$root/scripts/setup.sh" --packages
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$min_frames" "$program"
-fi
-[ -x "$program" ] || "$root/scripts/setup.sh"
-program="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"
+source "$root/scripts/measure.bash"
+need_display "$min_frames" "$program"
+program="$(absolute_program "$program")"
 command -v valgrind > /dev/null || { echo "valgrind is not installed (apt-get install valgrind)"; exit 2; }
 
 out_dir="${TMPDIR:-/tmp}/quorvex-memcheck"   # kept: the full valgrind log and the program's output
 rm -rf "$out_dir"; mkdir -p "$out_dir"
-work="$(mktemp -d)"
-pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-cc -shared -fPIC -O2 -o "$work/swapcount.so" "$root/tools/swapcount/swapcount.c" -ldl
-frames() { local f; f=$(awk '{print $1}' "$work/frames" 2>/dev/null); echo "${f:-0}"; }
+make_work
+build_swapcount
 
 cd "$root"
 # One rasteriser thread keeps valgrind's serialised threads from slowing the run further.
@@ -32,8 +26,7 @@ LP_NUM_THREADS=0 SWAPCOUNT_FILE="$work/frames" SWAPCOUNT_LEAK_CHECK=1 LD_PRELOAD
            --show-leak-kinds=definite,indirect --log-file="$out_dir/valgrind.log" \
   "$program" > "$out_dir/program-output.txt" 2>&1 &
 pid=$!
-window=$(timeout 600 xdotool search --sync --name "^Quorvex Zembrock!$" 2>/dev/null | head -n 1)
-[ -n "$window" ] || { echo "FAIL: the main window did not appear"; exit 1; }
+find_window 600 || { echo "FAIL: the main window did not appear"; exit 1; }
 start=$(date +%s)
 
 input_step=0

@@ -8,10 +8,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath -m "${1:-$root/build-asan}")"
 min_frames=1000
-"$root/scripts/setup.sh" --packages
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$build"
-fi
+source "$root/scripts/measure.bash"
+need_display "$build"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOWN_SANITIZE=ON > /dev/null
 fi
@@ -19,11 +17,9 @@ grep -q "^TOWN_SANITIZE:BOOL=ON" "$build/CMakeCache.txt" || { echo "$build is no
 cmake --build "$build" -j"$(nproc)" --target quorvex xclose glcheck > /dev/null
 program="$build/quorvex"
 
-work="$(mktemp -d)"
+make_work
 shots="${TMPDIR:-/tmp}/quorvex-sanitize"   # kept: screenshots, outputs and any sanitizer report
 rm -rf "$shots"; mkdir -p "$shots"
-pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 # Reports go to files (one per process) as well as being counted from the output.
 # ASan's defaults otherwise: with halt_on_error=0 this build's LeakSanitizer missed the global lists in
@@ -34,16 +30,14 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan_external.supp:print_suppres
 export UBSAN_OPTIONS="log_path=$shots/ubsan:print_stacktrace=1:halt_on_error=0"
 # Frames of the real program are counted by a preloaded shim that counts buffer swaps; the sanitizer
 # runtime must come first among the preloaded libraries.
-cc -shared -fPIC -O2 -o "$work/swapcount.so" "$root/tools/swapcount/swapcount.c" -ldl
+build_swapcount
 asan_rt=$(ldd "$program" | awk '/libasan/ {print $3}')
-frames() { local f; f=$(awk '{print $1}' "$work/frames" 2>/dev/null); echo "${f:-0}"; }
 
 cd "$root"   # the data folders are found from here
 SWAPCOUNT_FILE="$work/frames" SWAPCOUNT_LEAK_CHECK=1 LD_PRELOAD="${asan_rt:+$asan_rt:}$work/swapcount.so" \
   "$program" > "$work/out.txt" 2>&1 &
 pid=$!
-window=$(timeout 60 xdotool search --sync --name "^Quorvex Zembrock!$" 2>/dev/null | head -n 1)
-[ -n "$window" ] || { echo "FAIL: the main window did not appear"; cat "$work/out.txt"; exit 1; }
+find_window 60 || { echo "FAIL: the main window did not appear"; cat "$work/out.txt"; exit 1; }
 start=$(date +%s)
 
 # Input, all to the program's window (positions relative to it). Each step holds for a moment so

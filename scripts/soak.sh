@@ -7,21 +7,14 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 minutes="${1:-30}"
 program="${2:-$root/build/quorvex}"
-"$root/scripts/setup.sh" --packages
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$minutes" "$program"
-fi
-[ -x "$program" ] || "$root/scripts/setup.sh"
-program="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"
+source "$root/scripts/measure.bash"
+need_display "$minutes" "$program"
+program="$(absolute_program "$program")"
 
-work="$(mktemp -d)"
-pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-# Frames are counted by a preloaded shim that counts buffer swaps.
-cc -shared -fPIC -O2 -o "$work/swapcount.so" "$root/tools/swapcount/swapcount.c" -ldl
+make_work
+build_swapcount
 # The shim's file holds "<frames> <slow frames>"; slow: more than 66 ms since the previous frame, so that
 # at speed 3 a behaviour stepping 25 ms of simulated time needs more than 8 steps (the warning's limit).
-frames() { local f; f=$(awk '{print $1}' "$work/frames" 2>/dev/null); echo "${f:-0}"; }
 slow_frames() { local f; f=$(awk '{print $2}' "$work/frames" 2>/dev/null); echo "${f:-0}"; }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0; }
 stuck() { grep -c "^Warning! stuck behavior!$" "$work/out.txt" || true; }
@@ -45,8 +38,7 @@ stuck_at_normal_rate() {
 cd "$root"   # the data folders are found from here
 SWAPCOUNT_FILE="$work/frames" SWAPCOUNT_MARK=1 LD_PRELOAD="$work/swapcount.so" "$program" > "$work/out.txt" 2>&1 &
 pid=$!
-window=$(timeout 30 xdotool search --sync --name "^Quorvex Zembrock!$" 2>/dev/null | head -n 1)
-[ -n "$window" ] || { echo "FAIL: the main window did not appear"; cat "$work/out.txt"; exit 1; }
+find_window 30 || { echo "FAIL: the main window did not appear"; cat "$work/out.txt"; exit 1; }
 sleep 2
 
 # "speedup" slider (840,550 85x25; the value box takes its left 35 px): drag the knob past the right end.
