@@ -180,15 +180,11 @@ void DriveAround::advanceTo(uint32_t now)
     M[13] += sy;
     M[14] += sz;
     if (travelled >= 40) {
-        const float x = M[12], y = M[13], z = M[14];
         travelled = 0;   // the excess beyond 40 is dropped
         if (turns % 2 == 0)
             direction = -direction;
-        // NOTE: a whole new matrix: the orientation becomes exactly a half turn, whatever it was.
-        rotMatrix(M, 'y', deg2rad(180));
-        M[12] = x;
-        M[13] = y;
-        M[14] = z;
+        // NOTE: the orientation becomes exactly a half turn, whatever it was.
+        setTurnY(M, deg2rad(180));
         ++turns;
     }
 }

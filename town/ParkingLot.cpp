@@ -27,13 +27,7 @@ Spin::Spin(KelObject* owner, float rate) : Behavior(owner), rate(rate) {}
 
 void Spin::advanceTo(uint32_t time)
 {
-    float* transform = owner->transform;
-    const float kept[3] = {transform[12], transform[13], transform[14]};
-    const float angle = rate * static_cast<float>(time);
     // Replaces any earlier turn (e.g. from addToWorld): the rotation depends on time alone.
-    rotMatrix(transform, 'y', angle);
-    transform[12] = kept[0];
-    transform[13] = kept[1];
-    transform[14] = kept[2];
+    setTurnY(owner->transform, rate * static_cast<float>(time));
     lastTime = time;
 }

@@ -79,9 +79,7 @@ void lookAtMatrix(float eyeX, float eyeY, float eyeZ, float centerX, float cente
 
 void unitCross(float out[3], const float a[3], const float b[3])
 {
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
+    crossProduct(a[0], a[1], a[2], b[0], b[1], b[2], out[0], out[1], out[2]);
     float length = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
     if (length == 0.0f)
         return;

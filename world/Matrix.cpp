@@ -49,6 +49,15 @@ void rotMatrix(Matrix m, char axis, float angle)
     }
 }
 
+void setTurnY(Matrix m, float angle)
+{
+    const float kept[3] = {m[12], m[13], m[14]};
+    rotMatrix(m, 'Y', angle);
+    m[12] = kept[0];
+    m[13] = kept[1];
+    m[14] = kept[2];
+}
+
 void transformPoint(const Matrix m, float x, float y, float z, float& outX, float& outY, float& outZ)
 {
     outX = m[0] * x + m[4] * y + m[8] * z + m[12];

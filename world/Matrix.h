@@ -13,6 +13,8 @@ void transMatrix(Matrix m, float x, float y, float z);
 // Rotation by angle (radians) about 'X', 'Y' or 'Z' (either case). 'Y' matches glRotatef's sense,
 // 'X' and 'Z' rotate the other way. Any other letter prints "Bad axis to rotMatrix" and gives identity.
 void rotMatrix(Matrix m, char axis, float angle);
+// Replaces m's rotation with a turn by angle (radians) about y, as rotMatrix gives it; the translation stays.
+void setTurnY(Matrix m, float angle);
 void transformPoint(const Matrix m, float x, float y, float z, float& outX, float& outY, float& outZ);
 // In-place Gauss-Jordan inversion with full pivoting. Returns false on a singular matrix
 // (printing the GAUSSJ messages when verbose); the matrix then holds whatever elimination left.
