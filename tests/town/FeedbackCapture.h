@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 #include <gtest/gtest.h>
+#include "WindowFeedback.h"
 #include "world/GL.h"
 
 namespace feedback {
@@ -34,11 +35,10 @@ static const float normalRange = 64;
 
 namespace detail {
 
-// One pass; returns the raw feedback floats. The view rotation is left in view.
-inline std::vector<GLfloat> run(const std::function<void()>& drawing, const Options& options, bool normalMap,
-                                GLfloat view[16])
+// One pass; returns what it emitted in window coordinates. The view rotation is left in view.
+inline std::vector<FeedbackPrimitive> run(const std::function<void()>& drawing, const Options& options,
+                                          bool normalMap, GLfloat view[16])
 {
-    static std::vector<GLfloat> buffer(1 << 21);
     const float s = options.halfSize;
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -88,11 +88,9 @@ inline std::vector<GLfloat> run(const std::function<void()>& drawing, const Opti
         glPopMatrix();
     }
 
-    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
-    glRenderMode(GL_FEEDBACK);
-    drawing();
-    const int n = glRenderMode(GL_RENDER);
-    EXPECT_GE(n, 0) << "feedback buffer overflow";
+    bool ok = false;
+    const std::vector<FeedbackPrimitive> primitives = captureFeedback(drawing, ok, 1 << 21);
+    EXPECT_TRUE(ok) << "feedback buffer overflow";
 
     glPopAttrib();
     glUseProgram(0);
@@ -100,7 +98,7 @@ inline std::vector<GLfloat> run(const std::function<void()>& drawing, const Opti
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
-    return std::vector<GLfloat>(buffer.begin(), buffer.begin() + std::max(n, 0));
+    return primitives;
 }
 
 // Eye direction or point back to object coordinates: the view is a pure rotation.
@@ -116,8 +114,8 @@ inline void turnBack(const GLfloat view[16], const float eye[3], float out[3])
 inline Triangles capture(const std::function<void()>& drawing, Options options = Options())
 {
     GLfloat view[16];
-    const std::vector<GLfloat> plain = detail::run(drawing, options, false, view);
-    std::vector<GLfloat> normals;
+    const std::vector<FeedbackPrimitive> plain = detail::run(drawing, options, false, view);
+    std::vector<FeedbackPrimitive> normals;
     if (options.withNormals) {
         normals = detail::run(drawing, options, true, view);
         EXPECT_EQ(normals.size(), plain.size()) << "the drawing did not repeat";
@@ -128,37 +126,27 @@ inline Triangles capture(const std::function<void()>& drawing, Options options =
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     const float s = options.halfSize;
-    const int n = static_cast<int>(plain.size());
-    const int vertexSize = 11;  // x y z, r g b a, s t r q
     Triangles triangles;
-    for (int i = 0; i < n;) {
-        const int token = static_cast<int>(plain[i++]);
-        if (token == GL_PASS_THROUGH_TOKEN) {
-            i += 1;
+    for (size_t p = 0; p < plain.size(); ++p) {
+        if (plain[p].token != GL_POLYGON_TOKEN)
             continue;
-        }
-        if (token != GL_POLYGON_TOKEN) {
-            const bool line = token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN;
-            i += (line ? 2 : 1) * vertexSize;
-            continue;
-        }
-        const int count = static_cast<int>(plain[i++]);
         std::vector<Vertex> polygon;
-        for (int v = 0; v < count; ++v, i += vertexSize) {
-            const GLfloat* f = &plain[i];
+        for (size_t v = 0; v < plain[p].vertices.size(); ++v) {
+            const FeedbackVertex& f = plain[p].vertices[v];
             Vertex out;
-            const float eye[3] = {(f[0] - viewport[0]) / viewport[2] * 2 * s - s,
-                                  (f[1] - viewport[1]) / viewport[3] * 2 * s - s, s * (1 - 2 * f[2])};
+            const float eye[3] = {(f.x - viewport[0]) / viewport[2] * 2 * s - s,
+                                  (f.y - viewport[1]) / viewport[3] * 2 * s - s, s * (1 - 2 * f.z)};
             detail::turnBack(view, eye, out.position);
+            const float colour[4] = {f.r, f.g, f.b, f.a};
             for (int c = 0; c < 4; ++c)
-                out.colour[c] = f[3 + c];
-            out.tex[0] = f[7];
-            out.tex[1] = f[8];
+                out.colour[c] = colour[c];
+            out.tex[0] = f.s;
+            out.tex[1] = f.t;
             out.normal[0] = out.normal[1] = out.normal[2] = NAN;
-            if (!normals.empty()) {
-                float eyeNormal[3];
-                for (int c = 0; c < 3; ++c)
-                    eyeNormal[c] = (normals[i + 3 + c] - 0.5f) * normalRange;
+            if (!normals.empty() && v < normals[p].vertices.size()) {
+                const FeedbackVertex& lit = normals[p].vertices[v];
+                const float eyeNormal[3] = {(lit.r - 0.5f) * normalRange, (lit.g - 0.5f) * normalRange,
+                                            (lit.b - 0.5f) * normalRange};
                 detail::turnBack(view, eyeNormal, out.normal);
             }
             polygon.push_back(out);

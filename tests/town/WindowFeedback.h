@@ -1,7 +1,7 @@
 // Captures what a drawing call emits through GL feedback mode as it stands (window coordinates, colour
 // and texture coordinate per vertex, lines included; the caller's matrices and culling are kept), so GL
 // tests can count primitives and see what culling and line passes leave. FeedbackCapture.h instead
-// draws every face under its own view and hands back object coordinates and normals.
+// draws every face under its own view and hands back object coordinates and normals, built on this.
 #pragma once
 #include <cmath>
 #include <functional>
