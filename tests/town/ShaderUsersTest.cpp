@@ -244,6 +244,7 @@ protected:
         Drawn::loadTried = false;
         testing::internal::CaptureStdout();   // load messages and missing textures
         draw();
+        testing::internal::GetCapturedStdout();
         const unsigned int program = Drawn::program;
         std::vector<UniformValues> drawnWith;
         bool ok = false;
@@ -251,9 +252,10 @@ protected:
         if (program != 0) {
             presetUniforms(program, table);
             const watch::Installed installed(program, table);
+            testing::internal::CaptureStdout();
             primitives = captureFeedback(draw, ok);
+            testing::internal::GetCapturedStdout();
         }
-        testing::internal::GetCapturedStdout();
         EXPECT_NE(program, 0u);
         EXPECT_TRUE(ok);
         int marks = 0;
