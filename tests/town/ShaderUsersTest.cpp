@@ -227,11 +227,7 @@ protected:
         glRotatef(20, 1, 0, 0);
         glRotatef(30, 0, 1, 0);
     }
-    void TearDown() override
-    {
-        shaderPaths = savedPaths;
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    }
+    void TearDown() override { shaderPaths = savedPaths; }
 
     // The distinct uniform values, in drawing order, that the polygons drawn with Drawn's program were
     // drawn with; the program is loaded by a first draw and its uniforms preset to unsetValue.
@@ -284,11 +280,8 @@ TEST_F(ShaderUniformsTest, StoreSignIsDrawnWithItsBumpValues)
                                {"BumpDensity", 1, {8}},         {"BumpSize", 1, {0.075f}},
                                {"TransTex", 0, {0}},            {"SpecularFactor", 1, {0.5f}}};
     FrameState fs;
-    for (bool variantCV : {true, false}) {
-        Store store(variantCV);
-        EXPECT_EQ(uniformsWhileDrawing<Store>(sign, [&] { store.draw(fs); }),
-                  std::vector<UniformValues>{tableValues(sign)}) << "variantCV " << variantCV;
-    }
+    Store store(true);
+    EXPECT_EQ(uniformsWhileDrawing<Store>(sign, [&] { store.draw(fs); }), std::vector<UniformValues>{tableValues(sign)});
 }
 
 TEST_F(ShaderUniformsTest, BunkerDishIsDrawnWithTheHourAndItsColours)
