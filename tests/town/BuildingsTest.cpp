@@ -1,5 +1,7 @@
 // Power plant and bunker: the scan sweep, the hour's tilt, patch creation and GL state.
+#include <cmath>
 #include <gtest/gtest.h>
+#include "FeedbackCapture.h"
 #include "FixedPipeline.h"
 #include "app/FrameState.h"
 #include "resources/SearchPaths.h"
@@ -165,4 +167,40 @@ TEST_F(BuildingDrawing, BunkerBuildsItsPatchesOnceAndRestoresState)
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &value);
     EXPECT_EQ(value, 1);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(BuildingDrawing, AntennaAndDishTurnWithTheSweepAndLeanWithTheHour)
+{
+    // The dish (white) is symmetric about its axis, so the mean of its vertices lies on that axis,
+    // which stands on the roof's centre (0, 10, 0): turned scanAngle about y, after the hour's lean about x.
+    const struct { int scanAngle, hour; float lean; } cases[] = {
+        {0, 12, 0}, {0, 6, -45}, {90, 6, -45}, {60, 20, 45}, {150, 8, -22.5f}, {30, 16, 22.5f}};
+    Bunker bunker;
+    feedback::Options options;
+    options.halfSize = 48;
+    for (const auto& c : cases) {
+        bunker.scanAngle = c.scanAngle;
+        fs.hour = c.hour;
+        testing::internal::CaptureStdout();   // a missing texture is reported, not fatal
+        const feedback::Triangles triangles = feedback::capture([&] { bunker.draw(fs); }, options);
+        testing::internal::GetCapturedStdout();
+        double sum[3] = {0, 0, 0};
+        int count = 0;
+        for (const auto& triangle : triangles)
+            for (const auto& v : triangle)
+                if (v.colour[0] == 1 && v.colour[1] == 1 && v.colour[2] == 1) {
+                    for (int k = 0; k < 3; ++k)
+                        sum[k] += v.position[k];
+                    ++count;
+                }
+        ASSERT_GT(count, 0);
+        float axis[3] = {static_cast<float>(sum[0] / count), static_cast<float>(sum[1] / count - 10),
+                         static_cast<float>(sum[2] / count)};
+        normalizeVec(axis);
+        const float lean = c.lean * static_cast<float>(M_PI) / 180, sweep = c.scanAngle * static_cast<float>(M_PI) / 180;
+        const float expected[3] = {std::sin(lean) * std::sin(sweep), std::cos(lean), std::sin(lean) * std::cos(sweep)};
+        EXPECT_TRUE(feedback::near3(axis, expected, 0.01f))
+            << "scanAngle " << c.scanAngle << " hour " << c.hour << ": axis " << axis[0] << "," << axis[1] << ","
+            << axis[2] << " expected " << expected[0] << "," << expected[1] << "," << expected[2];
+    }
 }

@@ -3,6 +3,8 @@
 #include "FeedbackCapture.h"
 #include "GlTestContext.h"
 #include "app/FrameState.h"
+#include "resources/SearchPaths.h"
+#include "resources/TextureCache.h"
 #include "town/HeightMapTest.h"
 
 TEST(HeightMapNormals, FaceNormalsAndTheDiagonalNeighbourRule)
@@ -42,15 +44,19 @@ protected:
         savedProgram = HeightMapTest::bumpProgram;
         savedTried = HeightMapTest::loadTried;
         HeightMapTest::loadTried = true;    // the program is never made current by the terrain anyway
+        savedTexturePaths = texturePaths;
+        texturePaths = {SOURCE_DIR "/Textures/Textures"};
     }
     void TearDown() override
     {
+        texturePaths = savedTexturePaths;
         HeightMapTest::bumpProgram = savedProgram;
         HeightMapTest::loadTried = savedTried;
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     }
     unsigned int savedProgram;
     bool savedTried;
+    std::vector<const char*> savedTexturePaths;
 };
 
 TEST_F(HeightMapTestDrawing, ListBuiltOnceWithSmoothedNormalsAndCellTextures)
@@ -63,6 +69,14 @@ TEST_F(HeightMapTestDrawing, ListBuiltOnceWithSmoothedNormalsAndCellTextures)
     const unsigned int list = terrain.displayList;
     EXPECT_TRUE(glIsList(list));
     EXPECT_EQ(first.find("no error\n"), 0u) << first;
+    // The list binds the ground texture itself, whatever is bound when it runs.
+    glBindTexture(GL_TEXTURE_2D, 0);
+    terrain.draw(fs);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    const TextureRecord* ground = fetchTexture("ground.png", true, true);
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(static_cast<unsigned int>(bound), ground->textureId);
     // Back faces stay outlined after the list has run.
     GLint modes[2];
     glGetIntegerv(GL_POLYGON_MODE, modes);
@@ -81,6 +95,7 @@ TEST_F(HeightMapTestDrawing, ListBuiltOnceWithSmoothedNormalsAndCellTextures)
     static HeightMapTest::FaceNormals n;
     HeightMapTest::computeFaceNormals(n);
     float top = 0, farX = 0, farZ = 0;
+    int notGrey = 0;    // vertices not in the list's colour (0.6, 0.6, 0.6)
     for (const auto& triangle : triangles) {
         int grid[3][2], tMin = 99, cMin = 99;
         for (int k = 0; k < 3; ++k) {
@@ -100,12 +115,14 @@ TEST_F(HeightMapTestDrawing, ListBuiltOnceWithSmoothedNormalsAndCellTextures)
             // Each cell carries the whole texture: (0, 1) at its first corner, (1, 0) at the far one.
             EXPECT_FLOAT_EQ(v.tex[0], static_cast<float>(c - cMin)) << t << "," << c;
             EXPECT_FLOAT_EQ(v.tex[1], static_cast<float>(1 - (t - tMin))) << t << "," << c;
+            notGrey += !(v.colour[0] == 0.6f && v.colour[1] == 0.6f && v.colour[2] == 0.6f);
             EXPECT_NEAR(v.colour[3], 1, 1e-6);
             top = std::max(top, point[1]);
             farX = std::max(farX, point[0]);
             farZ = std::max(farZ, point[2]);
         }
     }
+    EXPECT_EQ(notGrey, 0);
     EXPECT_EQ(top, 40);
     EXPECT_EQ(farX, 850);
     EXPECT_EQ(farZ, 1050);

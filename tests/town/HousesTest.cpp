@@ -164,9 +164,9 @@ TEST_F(StoreTest, BoxSignAndPoleTurnedHalfAround)
     };
     expectAllEmitted(triangles, walls, sizeof walls / sizeof walls[0], true);
     // The front (drawn before any program) faces -z of the store's placement.
-    const ExpectedVertex front[] = {{0.01f, 0.01f, 25, 0, 0, 0, 0, 0}, {0.99f, 0.01f, -25, 0, 0, 0, 0, 0},
-                                    {0.99f, 0.99f, -25, 12, 0, 0, 0, 0}, {0.01f, 0.99f, 25, 12, 0, 0, 0, 0}};
-    expectAllEmitted(triangles, front, 4, false);
+    const ExpectedVertex front[] = {{0.01f, 0.01f, 25, 0, 0, 0, 0, -1}, {0.99f, 0.01f, -25, 0, 0, 0, 0, -1},
+                                    {0.99f, 0.99f, -25, 12, 0, 0, 0, -1}, {0.01f, 0.99f, 25, 12, 0, 0, 0, -1}};
+    expectAllEmitted(triangles, front, 4, true);
 
     int signVertices = 0, poleVertices = 0;
     for (const auto& triangle : triangles)
@@ -176,7 +176,7 @@ TEST_F(StoreTest, BoxSignAndPoleTurnedHalfAround)
             for (const auto& e : walls)
                 wall = wall || matches(v, e, true);
             for (const auto& e : front)
-                wall = wall || matches(v, e, false);
+                wall = wall || matches(v, e, true);
             // Sign cube: centre (0, 18, -1) turned to (0, 18, 1), edge 5.
             const bool sign = std::fabs(p[0]) <= 2.501f && p[1] >= 15.499f && p[1] <= 20.501f &&
                               std::fabs(p[2] - 1) <= 2.501f;

@@ -104,13 +104,14 @@ TEST(ParticleStep, MotionPerFrameAndRebirthOnlyBelowZero)
 
 using ParticleSystemDrawing = FixedPipelineTest<ParticleSystem>;
 
-TEST_F(ParticleSystemDrawing, LiveParticlesAreSquaresFacingTheViewerThenMove)
+TEST_F(ParticleSystemDrawing, LiveParticlesAreTiltedSquaresFacingTheViewerThenMove)
 {
-    ParticleSystem fountain(twoColours, 1, 0, 0, 0, 0, 0, 3);
+    const float angle = 40;   // degrees about each square's own x axis
+    ParticleSystem fountain(twoColours, 1, 0, 0, 0, 0, angle, 3);
     ParticleSystem::Particle* p = fountain.particles;
-    p[0] = {1, 0.01f, 1, 0, 0, 4, 2, 3, 10, 0, 0, 0, 0, 0};
+    p[0] = {1, 0.01f, 0.2f, 0.5f, 0.8f, 4, 2, 3, 10, 0, 0, 0, 0, 0};
     p[1] = {0.3f, 0.01f, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};   // exactly 0.3: not drawn
-    p[2] = {0.5f, 0.01f, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    p[2] = {0.5f, 0.01f, 0.9f, 0.7f, 0.1f, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     FrameState fs;
     feedback::Options options;
     options.halfSize = 32;
@@ -121,23 +122,32 @@ TEST_F(ParticleSystemDrawing, LiveParticlesAreSquaresFacingTheViewerThenMove)
     }, options);
     ASSERT_EQ(triangles.size(), 4u);    // two squares, each a strip of two triangles
 
-    const struct { float centre[3]; float alpha; } squares[2] = {{{4, 2, 3}, 1}, {{0, 0, 0}, 0.5f}};
+    const float cosine = std::cos(angle * static_cast<float>(M_PI) / 180);
+    const float sine = std::sin(angle * static_cast<float>(M_PI) / 180);
+    const struct { float centre[3]; float colour[4]; } squares[2] = {{{4, 2, 3}, {0.2f, 0.5f, 0.8f, 1}},
+                                                                     {{0, 0, 0}, {0.9f, 0.7f, 0.1f, 0.5f}}};
     for (int s = 0; s < 2; ++s) {
-        float direction[3] = {-squares[s].centre[0], 0, 10 - squares[s].centre[2]};
-        normalizeVec(direction);
+        // Columns of the square's frame: side, up and the horizontal direction to the viewer.
+        float toViewer[3] = {-squares[s].centre[0], 0, 10 - squares[s].centre[2]};
+        normalizeVec(toViewer);
+        const float side[3] = {toViewer[2], 0, -toViewer[0]}, up[3] = {0, 1, 0};
         for (int t = 0; t < 2; ++t)
             for (const auto& v : triangles[2 * s + t]) {
-                const float object[3] = {v.position[0], v.position[1], v.position[2] + 10};
-                float offset[3];
+                // Corner (+-0.5, +-0.5, 0) by its texture coordinate, turned about the square's x axis.
+                const float across = v.tex[0] - 0.5f, along = v.tex[1] - 0.5f;
+                float expected[3];
                 for (int c = 0; c < 3; ++c)
-                    offset[c] = object[c] - squares[s].centre[c];
-                // Corners half a unit from the centre on both axes, in the plane facing the viewer.
-                EXPECT_NEAR(std::fabs(offset[1]), 0.5f, 1e-3);
-                EXPECT_NEAR(std::hypot(offset[0], offset[2]), 0.5f, 1e-3);
-                EXPECT_NEAR(offset[0] * direction[0] + offset[2] * direction[2], 0, 1e-3);
-                EXPECT_FLOAT_EQ(v.colour[3], squares[s].alpha);
-                EXPECT_EQ(v.tex[0], offset[0] * direction[2] - offset[2] * direction[0] > 0 ? 1 : 0);
-                EXPECT_EQ(v.tex[1], offset[1] > 0 ? 1 : 0);
+                    expected[c] = squares[s].centre[c] + across * side[c] + along * cosine * up[c] +
+                                  along * sine * toViewer[c];
+                const float object[3] = {v.position[0], v.position[1], v.position[2] + 10};
+                EXPECT_TRUE(feedback::near3(object, expected, 1e-3f))
+                    << "square " << s << " corner (" << v.tex[0] << ", " << v.tex[1] << ") at " << object[0] << ","
+                    << object[1] << "," << object[2] << ", expected " << expected[0] << "," << expected[1] << ","
+                    << expected[2];
+                EXPECT_TRUE(v.tex[0] == 0 || v.tex[0] == 1);
+                EXPECT_TRUE(v.tex[1] == 0 || v.tex[1] == 1);
+                for (int c = 0; c < 4; ++c)
+                    EXPECT_FLOAT_EQ(v.colour[c], squares[s].colour[c]) << "square " << s << " channel " << c;
             }
     }
     // Every particle moved one frame, drawn or not (the feedback helper draws once).

@@ -1,7 +1,10 @@
-// The shader-using town objects: one program per class, loaded at the first draw of any instance.
+// The shader-using town objects: one program per class, loaded at the first draw of any instance, and
+// the uniform values in force when each class draws with it.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include "GlTestContext.h"
+#include "town/WindowFeedback.h"
 #include "app/FrameState.h"
 #include "resources/SearchPaths.h"
 #include "resources/ShaderLoader.h"
@@ -97,4 +100,216 @@ TEST_F(ShaderUsersTest, EachClassLoadsItsOwnProgramOnceForAllInstances)
     EXPECT_NE(programs[1], programs[2]);
     shaderPaths = savedPaths;
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Uniform values, read back from the program the class loaded while it draws with it
+
+namespace {
+
+struct Uniform {
+    const char* name;
+    int components;     // 1 or 3 floats; 0 for an integer (a sampler's texture unit)
+    float value[3];
+};
+using UniformTable = std::vector<Uniform>;
+using UniformValues = std::vector<float>;    // the table's components, in table order
+
+// Put into every uniform before the draw under test: one still holding it was never set (GL silently
+// ignores a misspelt name), and a value of 0 cannot pass by being the program's initial value.
+const float unsetValue = -7;
+
+UniformValues readUniforms(unsigned int program, const UniformTable& table)
+{
+    UniformValues values;
+    for (const Uniform& u : table) {
+        const GLint at = glGetUniformLocation(program, u.name);
+        if (u.components == 0) {
+            GLint unit = -1;
+            glGetUniformiv(program, at, &unit);
+            values.push_back(static_cast<float>(unit));
+        } else {
+            GLfloat v[3] = {0, 0, 0};
+            glGetUniformfv(program, at, v);
+            values.insert(values.end(), v, v + u.components);
+        }
+    }
+    return values;
+}
+
+UniformValues tableValues(const UniformTable& table)
+{
+    UniformValues values;
+    for (const Uniform& u : table)
+        values.insert(values.end(), u.value, u.value + std::max(u.components, 1));
+    return values;
+}
+
+void presetUniforms(unsigned int program, const UniformTable& table)
+{
+    glUseProgram(program);
+    for (const Uniform& u : table) {
+        const GLint at = glGetUniformLocation(program, u.name);
+        EXPECT_NE(at, -1) << u.name << " is not an active uniform of the program";
+        if (u.components == 0)
+            glUniform1i(at, 3);
+        else if (u.components == 1)
+            glUniform1f(at, unsetValue);
+        else
+            glUniform3f(at, unsetValue, unsetValue, unsetValue);
+    }
+    glUseProgram(0);
+}
+
+// While installed, every program change and uniform setting is followed by a reading of the watched
+// program's uniforms and a pass-through mark in the feedback stream, so that each polygon can be
+// matched with the values in force when it was drawn.
+namespace watch {
+unsigned int program;
+const UniformTable* table;
+struct State { GLint current; UniformValues values; };
+std::vector<State> states;
+PFNGLUSEPROGRAMPROC useProgram;
+PFNGLUNIFORM1FPROC uniform1f;
+PFNGLUNIFORM3FPROC uniform3f;
+PFNGLUNIFORM1IPROC uniform1i;
+
+void mark()
+{
+    State state;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &state.current);
+    state.values = readUniforms(program, *table);
+    states.push_back(state);
+    glPassThrough(static_cast<GLfloat>(states.size()));
+}
+void GLAPIENTRY markedUseProgram(GLuint p) { useProgram(p); mark(); }
+void GLAPIENTRY markedUniform1f(GLint at, GLfloat v) { uniform1f(at, v); mark(); }
+void GLAPIENTRY markedUniform3f(GLint at, GLfloat a, GLfloat b, GLfloat c) { uniform3f(at, a, b, c); mark(); }
+void GLAPIENTRY markedUniform1i(GLint at, GLint v) { uniform1i(at, v); mark(); }
+
+struct Installed {
+    Installed(unsigned int watched, const UniformTable& watchedTable)
+    {
+        program = watched;
+        table = &watchedTable;
+        states.clear();
+        useProgram = __glewUseProgram;
+        uniform1f = __glewUniform1f;
+        uniform3f = __glewUniform3f;
+        uniform1i = __glewUniform1i;
+        __glewUseProgram = markedUseProgram;
+        __glewUniform1f = markedUniform1f;
+        __glewUniform3f = markedUniform3f;
+        __glewUniform1i = markedUniform1i;
+    }
+    ~Installed()
+    {
+        __glewUseProgram = useProgram;
+        __glewUniform1f = uniform1f;
+        __glewUniform3f = uniform3f;
+        __glewUniform1i = uniform1i;
+    }
+};
+} // namespace watch
+
+} // namespace
+
+// Each case gives the class a program of its own from the shipped shaders and puts its own back after.
+class ShaderUniformsTest : public GlTest {
+protected:
+    std::vector<std::string> savedPaths;
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        savedPaths = shaderPaths;
+        shaderPaths = {SOURCE_DIR "/Shaders"};
+        orthoForFeedback(64);
+        glRotatef(20, 1, 0, 0);
+        glRotatef(30, 0, 1, 0);
+    }
+    void TearDown() override { shaderPaths = savedPaths; }
+
+    // The distinct uniform values, in drawing order, that the polygons drawn with Drawn's program were
+    // drawn with; the program is loaded by a first draw and its uniforms preset to unsetValue.
+    template <class Drawn>
+    std::vector<UniformValues> uniformsWhileDrawing(const UniformTable& table, const std::function<void()>& draw)
+    {
+        const unsigned int savedProgram = Drawn::program;
+        const bool savedTried = Drawn::loadTried;
+        Drawn::program = 0;
+        Drawn::loadTried = false;
+        testing::internal::CaptureStdout();   // load messages and missing textures
+        draw();
+        testing::internal::GetCapturedStdout();
+        const unsigned int program = Drawn::program;
+        std::vector<UniformValues> drawnWith;
+        bool ok = false;
+        std::vector<FeedbackPrimitive> primitives;
+        if (program != 0) {
+            presetUniforms(program, table);
+            const watch::Installed installed(program, table);
+            testing::internal::CaptureStdout();
+            primitives = captureFeedback(draw, ok);
+            testing::internal::GetCapturedStdout();
+        }
+        EXPECT_NE(program, 0u);
+        EXPECT_TRUE(ok);
+        int marks = 0;
+        for (const FeedbackPrimitive& p : primitives) {
+            marks += p.token == GL_PASS_THROUGH_TOKEN;
+            if (p.token != GL_POLYGON_TOKEN || marks == 0)
+                continue;
+            const watch::State& state = watch::states[marks - 1];
+            if (static_cast<unsigned int>(state.current) == program &&
+                (drawnWith.empty() || drawnWith.back() != state.values))
+                drawnWith.push_back(state.values);
+        }
+        // After the draw the last values set stay in the program.
+        if (!drawnWith.empty())
+            EXPECT_EQ(readUniforms(program, table), drawnWith.back());
+        glDeleteProgram(program);
+        Drawn::program = savedProgram;
+        Drawn::loadTried = savedTried;
+        return drawnWith;
+    }
+};
+
+TEST_F(ShaderUniformsTest, StoreSignIsDrawnWithItsBumpValues)
+{
+    const UniformTable sign = {{"LightPosition", 3, {0, 1, 1}}, {"SurfaceColor", 3, {0, 1, 1}},
+                               {"BumpDensity", 1, {8}},         {"BumpSize", 1, {0.075f}},
+                               {"TransTex", 0, {0}},            {"SpecularFactor", 1, {0.5f}}};
+    FrameState fs;
+    Store store(true);
+    EXPECT_EQ(uniformsWhileDrawing<Store>(sign, [&] { store.draw(fs); }), std::vector<UniformValues>{tableValues(sign)});
+}
+
+TEST_F(ShaderUniformsTest, BunkerDishIsDrawnWithTheHourAndItsColours)
+{
+    const int hour = 15;
+    const UniformTable dish = {{"timeOfDay", 1, {hour}},           {"LightPosition", 3, {0, 10, 4}},
+                               {"SurfaceColor", 3, {0.75f, 0.25f, 0.25f}}, {"WarmColor", 3, {0.6f, 0.6f, 0.6f}},
+                               {"CoolColor", 3, {0, 0, 0.6f}},     {"DiffuseWarm", 1, {0.45f}},
+                               {"DiffuseCool", 1, {0.45f}}};
+    FrameState fs;
+    fs.hour = hour;
+    Bunker bunker;
+    EXPECT_EQ(uniformsWhileDrawing<Bunker>(dish, [&] { bunker.draw(fs); }),
+              std::vector<UniformValues>{tableValues(dish)});
+}
+
+TEST_F(ShaderUniformsTest, CarBodyThenCabinEachWithItsOwnColour)
+{
+    const int hour = 9;
+    const UniformTable body = {{"timeOfDay", 1, {hour}},       {"LightPosition", 3, {0, 10, 4}},
+                               {"SurfaceColor", 3, {1, 0.5f, 0}}, {"WarmColor", 3, {0.6f, 0.6f, 0.6f}},
+                               {"CoolColor", 3, {0, 0, 0}},    {"DiffuseWarm", 1, {0.45f}},
+                               {"DiffuseCool", 1, {0.45f}}};
+    UniformTable cabin = body;
+    cabin[2] = {"SurfaceColor", 3, {0.5f, 1, 1}};
+    FrameState fs;
+    fs.hour = hour;
+    ClownCar car;
+    EXPECT_EQ(uniformsWhileDrawing<ClownCar>(body, [&] { car.draw(fs); }),
+              (std::vector<UniformValues>{tableValues(body), tableValues(cabin)}));
 }

@@ -172,34 +172,45 @@ TEST_F(PrettyTreesTest, ListCompiledOnceAndDrawnAtFourQuarterTurns)
 
 using BillTreeTest = FixedPipelineTest<BillTree>;
 
-TEST_F(BillTreeTest, FacesAViewerInFrontWithTheFullPicture)
+TEST_F(BillTreeTest, FacesAViewerInFrontAndTiltsWithItsUp)
 {
     BillTree tree(1, 2, -3, 5, 10);
     EXPECT_EQ(tree.halfWidth, 2.5f);
     FrameState fs;
-    feedback::Options level;
-    level.turnX = 0;    // a level viewer: the picture stays upright
-    // Viewer at (1, 5, 50) in the tree's frame: straight in front of the picture.
-    auto triangles = feedback::capture([&] {
-        glTranslatef(-1, -5, -50);
-        tree.drawLate(fs);
-    }, level);
+    // The viewer stands at (1, 5, 50) in the tree's frame, straight in front of the picture, first
+    // level (turned about y only), then looking 25 degrees down: its up direction in the tree's frame
+    // is then (0, cos 25, -sin 25), and the picture leans back with it.
+    const float pitch = 25 * static_cast<float>(M_PI) / 180;
+    const struct { float turnX, turnY; float up[3]; } viewers[] = {
+        {0, 35, {0, 1, 0}}, {25, 0, {0, std::cos(pitch), -std::sin(pitch)}}};
+    for (const auto& viewer : viewers) {
+        feedback::Options options;
+        options.turnX = viewer.turnX;
+        options.turnY = viewer.turnY;
+        auto triangles = feedback::capture([&] {
+            glTranslatef(-1, -5, -50);
+            tree.drawLate(fs);
+        }, options);
 
-    ASSERT_EQ(triangles.size(), 2u);
-    const float corners[4][5] = {{0, 0, -1.5f, 2, -3}, {1, 0, 3.5f, 2, -3}, {1, 1, 3.5f, 12, -3}, {0, 1, -1.5f, 12, -3}};
-    int found = 0;
-    for (const auto& corner : corners)
-        for (const auto& triangle : triangles)
-            for (const auto& v : triangle) {
-                const float object[3] = {v.position[0] + 1, v.position[1] + 5, v.position[2] + 50};
-                if (feedback::near3(object, corner + 2, 1e-3f)) {
-                    EXPECT_FLOAT_EQ(v.tex[0], corner[0]);
-                    EXPECT_FLOAT_EQ(v.tex[1], corner[1]);
-                    EXPECT_EQ(v.colour[3], 1);
-                    ++found;
-                }
+        ASSERT_EQ(triangles.size(), 2u);
+        int found = 0;
+        for (float s : {0.0f, 1.0f})
+            for (float t : {0.0f, 1.0f}) {
+                // Texture (0, 0) at the bottom left, (1, 1) at the top right: 5 wide, 10 high along up.
+                const float corner[3] = {1 + (2 * s - 1) * 2.5f, 2 + t * 10 * viewer.up[1], -3 + t * 10 * viewer.up[2]};
+                for (const auto& triangle : triangles)
+                    for (const auto& v : triangle) {
+                        const float object[3] = {v.position[0] + 1, v.position[1] + 5, v.position[2] + 50};
+                        if (feedback::near3(object, corner, 1e-3f)) {
+                            EXPECT_FLOAT_EQ(v.tex[0], s);
+                            EXPECT_FLOAT_EQ(v.tex[1], t);
+                            EXPECT_EQ(v.colour[3], 1);
+                            ++found;
+                        }
+                    }
             }
-    EXPECT_EQ(found, 6);    // two triangles: two corners shared
+        EXPECT_EQ(found, 6) << "viewer turned " << viewer.turnX << " about x";   // two corners shared
+    }
     GLboolean blend;
     glGetBooleanv(GL_BLEND, &blend);
     EXPECT_FALSE(blend);
