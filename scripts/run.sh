@@ -10,16 +10,16 @@ if [ -n "${DISPLAY:-}" ]; then
   exec "$root/build/quorvex"
 fi
 
-# ImageMagick's import finds the window by its title: the first capture that works shows it is up.
+# The program prints its first lines while drawing its first frame (textures made, shaders linked);
+# a few seconds later ImageMagick's import captures the window by its title. The timeouts guard
+# against import waiting for a click when no such window exists.
 shot="$root/build/screenshot.png"
+log="$root/build/run-output.txt"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  "$1" & pid=$!
-  for _ in $(seq 60); do
-    import -window "Quorvex Zembrock!" "$2" 2>/dev/null && break
-    sleep 0.5
-  done
+  "$1" > "$3" 2>&1 & pid=$!
+  for _ in $(seq 120); do [ -s "$3" ] && break; sleep 0.5; done
   sleep 6
-  import -window "Quorvex Zembrock!" "$2" 2>/dev/null || import -window root "$2"
+  timeout 20 import -window "Quorvex Zembrock!" "$2" || timeout 20 import -window root "$2"
   kill $pid 2>/dev/null; wait $pid 2>/dev/null || true
-' _ "$root/build/quorvex" "$shot"
-echo "No display: ran the town under Xvfb. Screenshot: $shot"
+' _ "$root/build/quorvex" "$shot" "$log"
+echo "No display: ran the town under Xvfb. Screenshot: $shot (program output: $log)"
