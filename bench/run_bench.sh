@@ -7,7 +7,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 frames="${2:-500}"
 case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
-"$root/scripts/setup.sh" --packages
+"$root/scripts/setup.sh" --for bench --packages
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 fi

@@ -6,12 +6,8 @@ set -euo pipefail
 seconds="${1:-60}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$root/build-fuzz"
+"$root/scripts/setup.sh" --for fuzz --packages
 mkdir -p "$out/seeds" "$out/corpus" "$out/artifacts"
-
-if ! command -v clang++ > /dev/null; then
-  echo "clang++ not found: run scripts/setup.sh" >&2
-  exit 1
-fi
 
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -fno-omit-frame-pointer -I"$root" $(fltk-config --cxxflags) \
@@ -39,9 +35,15 @@ seed grey8 "00 00 03 0000 0000 00 00000000 0200 0100 08 00  40 c0"
 seed grey_rle "00 00 0b 0000 0000 00 00000000 0400 0100 08 00  83 80"
 seed id_field "03 00 02 0000 0000 00 00000000 0100 0100 18 00  414243 112233"
 seed truecolour_map "00 01 02 0000 0200 18 00000000 0100 0100 18 00  010203 040506 0a0b0c"
+# Headers alone that declare 65535 x 65535 pixels: they must fail before anything is allocated.
+seed huge_raw "00 00 02 0000 0000 00 00000000 ffff ffff 18 00"
+seed huge_rle "00 00 0a 0000 0000 00 00000000 ffff ffff 20 08"
 
+# An input of up to 4096 bytes holds at most 64 pixels per byte (full run-length packets of 1-byte
+# values), so no image it can hold needs more than about 1 MB; a larger single allocation, or a
+# resident size past 1 GB (sanitizer shadow included), counts as a crash.
 cd "$out"
 ./tga_fuzz -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$out/artifacts/" \
-  corpus seeds > "$out/fuzz.log" 2>&1 || { tail -60 "$out/fuzz.log"; exit 1; }
+  -max_len=4096 -malloc_limit_mb=16 -rss_limit_mb=1024 corpus seeds > "$out/fuzz.log" 2>&1 || { tail -60 "$out/fuzz.log"; exit 1; }
 runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/fuzz.log" | grep -o '[0-9]*$')"
 echo "tga_fuzz: $runs executions in $seconds s, no crash"

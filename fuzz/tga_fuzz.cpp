@@ -1,14 +1,12 @@
-// libFuzzer target for the TGA reader: the input bytes are read as a TGA file from memory.
+// libFuzzer target for the TGA reader: the input bytes are read as a TGA file from memory. Any declared
+// size is taken: one the input cannot hold must fail before its pixel array is allocated, which the
+// run script enforces with libFuzzer's malloc and RSS limits.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include "resources/ImageReaders.h"
-
-// Images above this many pixels are skipped: they only make the fuzzer slow and hit its memory
-// limit, and they run the same code as small ones (the byte count is computed in size_t).
-static const size_t maxPixels = 1 << 12;
 
 static void readOnce(const uint8_t* data, size_t size, int components)
 {
@@ -44,12 +42,6 @@ static void readOnce(const uint8_t* data, size_t size, int components)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size >= 18) {
-        const size_t width = data[12] | (data[13] << 8);
-        const size_t height = data[14] | (data[15] << 8);
-        if (width * height > maxPixels)
-            return 0;
-    }
     if (size == 0)
         return 0;
     readOnce(data, size, 4);

@@ -132,6 +132,16 @@ int bytesForBits(int bits)
     return (bits + 7) / 8;
 }
 
+// The fewest bytes of pixel data that can hold pixelCount pixels: every value for an uncompressed
+// image; for run-length data one packet header and one value per 128 pixels (all full runs).
+uint64_t minimumPixelDataBytes(int imageType, uint64_t pixelCount, int valueBytes)
+{
+    if (imageType <= 3)
+        return pixelCount * valueBytes;
+    const uint64_t packets = (pixelCount + 127) / 128;
+    return packets * (1 + valueBytes);
+}
+
 // The 5- and 6-bit scale factors are kept as they are: the largest value maps to 254, not 255.
 const double fiveBitScale = 8.2258;
 const double sixBitScale = 4.0476;
@@ -212,6 +222,15 @@ unsigned char* readTGAFromFile(FILE* file, int& width, int& height, int componen
     if (header.pixelDepth > 32)
         return nullptr;
 
+    // How many bytes follow the ID field: what the colour map and the pixel data must fit into.
+    const long dataStart = std::ftell(file);
+    if (dataStart < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return nullptr;
+    const long fileEnd = std::ftell(file);
+    if (fileEnd < dataStart || std::fseek(file, dataStart, SEEK_SET) != 0)
+        return nullptr;
+    const uint64_t bytesAfterId = static_cast<uint64_t>(fileEnd - dataStart);
+
     ByteReader reader(file);
     const bool hasMap = header.colorMapType != 0;
     std::vector<uint32_t> colorMap;
@@ -231,12 +250,18 @@ unsigned char* readTGAFromFile(FILE* file, int& width, int& height, int componen
 
     // Both sizes are 16-bit, so the byte count cannot overflow a 64-bit size_t.
     const size_t pixelCount = static_cast<size_t>(header.width) * static_cast<size_t>(header.height);
+    const int valueBytes = header.pixelDepth == 0 ? 1 : bytesForBits(header.pixelDepth);
+    // An 18-byte header may declare 65535 x 65535 pixels (17 GB at 4 bytes each): refuse a size that
+    // the rest of the file cannot hold before allocating anything for it.
+    // (A map that was read whole lies within the file, so the subtraction cannot wrap.)
+    const uint64_t mapBytes = hasMap ? colorMap.size() * uint64_t(bytesForBits(header.colorMapEntrySize)) : 0;
+    if (minimumPixelDataBytes(type, pixelCount, valueBytes) > bytesAfterId - mapBytes)
+        return nullptr;
     unsigned char* pixels = new (std::nothrow) unsigned char[pixelCount * components];
     if (!pixels)
         return nullptr;
 
     const int conversionDepth = useMap ? header.colorMapEntrySize : header.pixelDepth;
-    const int valueBytes = header.pixelDepth == 0 ? 1 : bytesForBits(header.pixelDepth);
     const int attributeBits = header.descriptor & 0x0F;
     const bool mirrorColumns = (header.descriptor & 0x10) != 0;
     const bool topToBottom = (header.descriptor & 0x20) != 0;

@@ -5,9 +5,10 @@
 // 0 TGA, 1 BMP, 2 GIF, 3 PNG, 4 JPEG, 5 JPG, -1 otherwise (by extension, case-insensitive).
 int imageTypeOf(const char* fileName);
 unsigned char* loadImage(const char* path, int type, int& width, int& height);
-// components 3 or 4; width and height are set on success only.
+// components 3 or 4; width and height are set on success only. A file too short to hold the image
+// its header declares fails before the pixel array is allocated.
 unsigned char* readTGA(const char* path, int& width, int& height, int components);
-// The same on an open file positioned at the header (left open); lets the fuzzer read from memory.
+// The same on an open, seekable file positioned at the header (left open); lets the fuzzer read from memory.
 unsigned char* readTGAFromFile(FILE* file, int& width, int& height, int components);
 unsigned char* loadJPEG(const char* path, int& width, int& height);
 unsigned char* loadBMP(const char* path, int& width, int& height);

@@ -10,3 +10,7 @@ extern std::vector<std::string> shaderPaths;
 // data is found from the repository root and from a build folder one level down.
 extern const std::vector<const char*> defaultTexturePaths;
 extern const std::vector<std::string> defaultShaderPaths;
+
+// True when path names a regular file, through any symlinks. The searches treat anything else (a FIFO,
+// socket, device, directory, dangling or looping symlink) as missing: opening a FIFO blocks for good.
+bool isDataFile(const std::string& path);

@@ -14,6 +14,8 @@
 bool readShaderLines(const std::string& path, std::vector<std::string>& lines)
 {
     lines.clear();
+    if (!isDataFile(path))
+        return false;
     std::ifstream file(path);
     if (!file.is_open())
         return false;

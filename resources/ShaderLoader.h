@@ -7,7 +7,8 @@
 unsigned int loadShaderProgram(const char* vertexFile, const char* fragmentFile, const char*& error);
 // Tries the name as given, then each shaderPaths directory; the first file that opens is used, even if empty.
 bool findShaderLines(const std::string& name, std::vector<std::string>& lines);
-// Empties lines and reads the file's lines without terminators; false only if it cannot be opened.
+// Empties lines and reads the file's lines without terminators; false if it is not a regular file or
+// cannot be opened.
 bool readShaderLines(const std::string& path, std::vector<std::string>& lines);
 // Cuts every line at its first "//".
 void stripLineComments(std::vector<std::string>& lines);

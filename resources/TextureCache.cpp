@@ -34,6 +34,8 @@ TextureRecord* fetchTexture(const char* name, bool wrapS, bool wrapT)
     for (const char* directory : texturePaths) {
         // NOTE: longer paths are cut to 199 characters, as the fixed buffer always did.
         std::snprintf(path, sizeof path, "%s/%s", directory, name);
+        if (!isDataFile(path))
+            continue;
         pixels = loadImage(path, type, width, height);
         if (pixels)
             break;

@@ -1,9 +1,11 @@
 # Shared by the measuring scripts (soak, memcheck, sanitizer run); sourced once `root` is set.
 
-# Installs missing packages, then, without a display, runs the calling script again under Xvfb.
-# Usage: need_display "$@" (the calling script's own arguments).
+# Installs the missing packages of one need (see scripts/setup.sh), then, without a display, runs the
+# calling script again under Xvfb.
+# Usage: need_display <need> "$@" (the calling script's own arguments).
 need_display() {
-  "$root/scripts/setup.sh" --packages
+  "$root/scripts/setup.sh" --for "$1" --packages
+  shift
   if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
   fi

@@ -10,7 +10,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 min_frames="${1:-100}"
 program="${2:-$root/build/quorvex}"
 source "$root/scripts/measure.bash"
-need_display "$min_frames" "$program"
+need_display memcheck "$min_frames" "$program"
 program="$(absolute_program "$program")"
 command -v valgrind > /dev/null || { echo "valgrind is not installed (apt-get install valgrind)"; exit 2; }
 

@@ -3,19 +3,23 @@
 # saves a screenshot of the window and prints its path.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" --for run
 cd "$root"   # the data folders Textures/Textures and Shaders are found from here
 
 if [ -n "${DISPLAY:-}" ]; then
   exec "$root/build/quorvex"
 fi
 
+# The program prints its first lines while drawing its first frame (textures made, shaders linked);
+# a few seconds later ImageMagick's import captures the window by its title. The timeouts guard
+# against import waiting for a click when no such window exists.
 shot="$root/build/screenshot.png"
+log="$root/build/run-output.txt"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  "$1" & pid=$!
-  window=$(timeout 30 xdotool search --sync --name "^Quorvex Zembrock!$" | head -n 1)
+  "$1" > "$3" 2>&1 & pid=$!
+  for _ in $(seq 120); do [ -s "$3" ] && break; sleep 0.5; done
   sleep 6
-  import -window "${window:-root}" "$2"
+  timeout 20 import -window "Quorvex Zembrock!" "$2" || timeout 20 import -window root "$2"
   kill $pid 2>/dev/null; wait $pid 2>/dev/null || true
-' _ "$root/build/quorvex" "$shot"
-echo "No display: ran the town under Xvfb. Screenshot: $shot"
+' _ "$root/build/quorvex" "$shot" "$log"
+echo "No display: ran the town under Xvfb. Screenshot: $shot (program output: $log)"

@@ -9,7 +9,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath -m "${1:-$root/build-asan}")"
 min_frames=1000
 source "$root/scripts/measure.bash"
-need_display "$build"
+need_display sanitize "$build"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOWN_SANITIZE=ON > /dev/null
 fi

@@ -1,26 +1,150 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs (only those missing), then configures and builds.
-# Usage: scripts/setup.sh [build-dir]   (default: build)
-#        scripts/setup.sh --packages     (only the packages; used by the measuring scripts)
+# Installs the Debian or Ubuntu packages that a command needs (only those missing), then configures and
+# builds. Each command asks only for its own needs, and no package name is tied to one release.
+# Usage: scripts/setup.sh [--for NEED]... [--packages | --print] [build-dir]   (default: run, build)
+#   NEED        run (build and run the program; the default), test, soak, memcheck, sanitize, fuzz, bench
+#   --packages  install the packages only, build nothing (used by the measuring scripts)
+#   --print     print the packages computed on this machine and which are missing; change nothing
+# Works as root, or as a normal user through sudo.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
-
-packages=(g++ cmake make pkg-config libfltk1.3-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri
-          libpng-dev libjpeg-dev libgtest-dev xvfb xauth imagemagick xdotool valgrind
-          clang libclang-rt-14-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+build="$root/build"
+mode=build
+needs=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --for) needs+=("${2:?--for needs a name}"); shift 2 ;;
+    --packages) mode=packages; shift ;;
+    --print) mode=print; shift ;;
+    -*) echo "setup.sh: unknown option $1" >&2; exit 2 ;;
+    *) build="$1"; shift ;;
+  esac
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
+[ ${#needs[@]} -gt 0 ] || needs=(run)
+
+# ---------------------------------------------------------------------------------------------
+# What each command needs
+
+building=(g++ cmake make pkg-config libfltk1.3-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri
+          libpng-dev libjpeg-dev libx11-dev)
+virtual_display=(xvfb xauth)
+has_display() { [ -n "${DISPLAY:-}" ]; }
+
+declare -A command_of=([run]=scripts/run.sh [test]=scripts/test.sh [soak]=scripts/soak.sh
+  [memcheck]=scripts/memcheck_run.sh [sanitize]=scripts/sanitize_run.sh [fuzz]=fuzz/run_fuzz.sh
+  [bench]=bench/run_bench.sh)
+
+packages=()
+declare -A needed_by=()
+want_fuzzer_runtime=""
+add() {   # add <command> <package>...
+  local command="$1" p; shift
+  for p in "$@"; do
+    [ -n "${needed_by[$p]:-}" ] && continue
+    needed_by[$p]="$command"
+    packages+=("$p")
+  done
+}
+
+for need in "${needs[@]}"; do
+  command="${command_of[$need]:-}"
+  [ -n "$command" ] || { echo "setup.sh: unknown need '$need' (run, test, soak, memcheck, sanitize, fuzz, bench)" >&2; exit 2; }
+  add "$command" "${building[@]}"
+  case "$need" in
+    run)      # without a display the program runs under Xvfb and leaves a screenshot
+              has_display || add "$command" "${virtual_display[@]}" imagemagick ;;
+    test)     # always under Xvfb; end-to-end scripts drive the window; the fuzz smoke test needs clang
+              add "$command" libgtest-dev "${virtual_display[@]}" xdotool imagemagick clang
+              want_fuzzer_runtime="${want_fuzzer_runtime:-$command}" ;;
+    soak|sanitize)
+              has_display || add "$command" "${virtual_display[@]}"
+              add "$command" xdotool imagemagick ;;   # g++ brings its own sanitizer runtimes
+    memcheck) has_display || add "$command" "${virtual_display[@]}"
+              add "$command" xdotool valgrind ;;
+    fuzz)     add "$command" clang
+              want_fuzzer_runtime="${want_fuzzer_runtime:-$command}" ;;
+    bench)    add "$command" "${virtual_display[@]}" ;;
+  esac
+done
+
+# ---------------------------------------------------------------------------------------------
+# Package queries and installation
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+in_archive() { apt-cache policy "$1" 2>/dev/null | awk '/Candidate:/ && $2 != "(none)" { found = 1 } END { exit !found }'; }
+
+# libFuzzer and the sanitizers for clang ship in a package named after clang's major version
+# (libclang-rt-14-dev with clang 14); some releases also have an unversioned one. The installed clang
+# decides, so the name is worked out here rather than written down.
+fuzzer_runtime() {
+  local major candidate
+  major="$(clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)"
+  if [ -z "$major" ]; then
+    echo "libclang-rt-N-dev"   # only in --print before clang is installed
+    return
+  fi
+  for candidate in "libclang-rt-$major-dev" libclang-rt-dev; do
+    installed "$candidate" && { echo "$candidate"; return; }
+  done
+  for candidate in "libclang-rt-$major-dev" libclang-rt-dev; do
+    in_archive "$candidate" && { echo "$candidate"; return; }
+  done
+  echo "libclang-rt-$major-dev"   # in no archive: reported as missing below
+}
+
+missing_of() {   # sets `missing` to those of the given packages that are not installed
+  local p
+  missing=()
+  for p in "$@"; do installed "$p" || missing+=("$p"); done
+}
+
+updated=""
+install() {   # install <package>...: one clear line and exit status 1 when one cannot be had
+  local p sudo_cmd=()
+  [ $# -gt 0 ] || return 0
+  if ! command -v apt-get > /dev/null || ! command -v dpkg-query > /dev/null; then
+    echo "setup.sh: no apt-get here; install $* yourself (needed by ${needed_by[$1]})" >&2
+    exit 1
+  fi
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo > /dev/null ||
+      { echo "setup.sh: installing $* needs root or sudo (needed by ${needed_by[$1]})" >&2; exit 1; }
+    sudo_cmd=(sudo)
+  fi
+  if [ -z "$updated" ]; then
+    "${sudo_cmd[@]}" apt-get update -qq
+    updated=1
+  fi
+  for p in "$@"; do
+    in_archive "$p" ||
+      { echo "setup.sh: package $p is not in the package archive (needed by ${needed_by[$p]})" >&2; exit 1; }
+  done
+  echo "Installing: $*"
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@"
+}
+
+if [ "$mode" = print ]; then
+  [ -n "$want_fuzzer_runtime" ] && add "$want_fuzzer_runtime" "$(fuzzer_runtime)"
+  missing_of "${packages[@]}"
+  echo "packages for ${needs[*]}: ${packages[*]}"
+  echo "missing: ${missing[*]:-none}"
+  exit 0
 fi
-[ "$build" = "--packages" ] && exit 0
+
+missing_of "${packages[@]}"
+install "${missing[@]}"
+# The runtime's name depends on the clang just made sure of.
+if [ -n "$want_fuzzer_runtime" ]; then
+  runtime="$(fuzzer_runtime)"
+  add "$want_fuzzer_runtime" "$runtime"
+  installed "$runtime" || install "$runtime"
+fi
+[ "$mode" = packages ] && exit 0
+
+# ---------------------------------------------------------------------------------------------
+# Configure and build: the program alone unless the tests are wanted
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build "$build" -j"$(nproc)"
+targets=(--target quorvex textures xclose)
+for need in "${needs[@]}"; do [ "$need" = test ] && targets=(); done
+cmake --build "$build" -j"$(nproc)" "${targets[@]}"

@@ -8,7 +8,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 minutes="${1:-30}"
 program="${2:-$root/build/quorvex}"
 source "$root/scripts/measure.bash"
-need_display "$minutes" "$program"
+need_display soak "$minutes" "$program"
 program="$(absolute_program "$program")"
 
 make_work

@@ -154,8 +154,7 @@ std::vector<TgaCase> readableCases()
          {51, 20, 0, 51, 0, 0, 0, 0}},
         {"three components keep the premultiplied colour", tga({2, 1, 1, 32, 0x08}, {0, 0, 200, 128}), 3, 1, 1,
          {100, 0, 0}},
-        // Truncated pixel data is completed with value 0.
-        {"uncompressed data cut mid-value", tga({2, 2, 1, 24}, {1, 2, 3, 4}), 4, 2, 1, {3, 2, 1, 255, 0, 0, 0, 255}},
+        // Run-length data long enough for full runs but ending early is completed with value 0.
         {"run-length data that stops early", tga({10, 3, 2, 24}, {0x81, 1, 2, 3}), 4, 3, 2,
          {3, 2, 1, 255, 3, 2, 1, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255}},
         {"run-length data cut inside a raw packet", tga({10, 2, 1, 32, 0x08}, {0x01, 0, 0, 9, 255, 1}), 4, 2, 1,
@@ -204,7 +203,7 @@ TEST(ReadTGA, DecodesFixtures)
 TEST(ReadTGA, PrintsNothing)
 {
     TempDir dir;
-    writeFile(dir.file("a.tga"), tga({10, 2, 2, 24}, {0x81}));
+    writeFile(dir.file("a.tga"), tga({10, 2, 2, 24}, {0x83, 1, 2, 3}));
     writeFile(dir.file("bad.tga"), tga({4, 2, 2, 24}, {}));
     const std::string output = captureStdoutOf([&] {
         int width, height;
@@ -269,22 +268,43 @@ TEST(ReadTGA, FailsCleanlyAndLeavesSizesUnset)
     EXPECT_EQ(width, -1);
 }
 
-// A header that promises far more than the file holds reads as a full array of value-0 pixels.
-TEST(ReadTGA, LargeDeclaredSizeWithNoDataCompletesWithZeros)
+// A header may declare far more pixels than the file can hold: an uncompressed image needs every value,
+// a run-length one at least a packet header and a value per 128 pixels, after the ID field and the map.
+// One byte short fails (without filling gigabytes first); exactly enough reads.
+TEST(ReadTGA, DeclaredSizeMustFitInTheFile)
 {
+    struct SizeCase {
+        const char* what;
+        Bytes file;
+        bool reads;
+    };
+    const Bytes elevenBytes(11, 7);
+    const Bytes twelveBytes(12, 7);
+    const SizeCase cases[] = {
+        {"18 bytes declaring 65535 x 65535 uncompressed", tga({2, 65535, 65535, 24}, {}), false},
+        {"18 bytes declaring 65535 x 65535 run-length", tga({10, 65535, 65535, 32, 0x08}, {}), false},
+        {"4096 x 1024 run-length with no data", tga({10, 4096, 1024, 32, 0x08}, {}), false},
+        {"uncompressed 2 x 2 at 24 bits, 11 bytes", tga({2, 2, 2, 24}, elevenBytes), false},
+        {"uncompressed 2 x 2 at 24 bits, 12 bytes", tga({2, 2, 2, 24}, twelveBytes), true},
+        {"uncompressed data cut mid-value", tga({2, 2, 1, 24}, {1, 2, 3, 4}), false},
+        {"the ID field does not count as data", tga({2, 2, 1, 24, 0, 0, 0, 0, 0, 3}, {1, 2, 3, 4, 5, 6}), false},
+        {"run-length 129 pixels at 24 bits, one packet", tga({10, 129, 1, 24}, {0xFF, 1, 2, 3, 0x00, 1, 2}), false},
+        {"run-length 129 pixels at 24 bits, two packets", tga({10, 129, 1, 24}, {0xFF, 1, 2, 3, 0x00, 1, 2, 3}),
+         true},
+        {"the colour map does not count as data", tga({1, 2, 1, 8, 0, 1, 0, 1, 24}, {1, 2, 3, 0}), false},
+        {"a mapped image with all its indices", tga({1, 2, 1, 8, 0, 1, 0, 1, 24}, {1, 2, 3, 0, 0}), true},
+    };
     TempDir dir;
-    const std::string path = dir.file("big.tga");
-    writeFile(path, tga({10, 4096, 1024, 32, 0x08}, {}));
-    int width = -1, height = -1;
-    unsigned char* pixels = readTGA(path.c_str(), width, height, 4);
-    ASSERT_NE(pixels, nullptr);
-    EXPECT_EQ(width, 4096);
-    EXPECT_EQ(height, 1024);
-    size_t nonZero = 0;
-    for (size_t i = 0; i < size_t(4096) * 1024 * 4; ++i)
-        nonZero += pixels[i] != 0;
-    EXPECT_EQ(nonZero, 0u);
-    delete[] pixels;
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.file("size.tga");
+        writeFile(path, c.file);
+        int width = -1, height = -1;
+        unsigned char* pixels = readTGA(path.c_str(), width, height, 4);
+        EXPECT_EQ(pixels != nullptr, c.reads);
+        EXPECT_EQ(width, c.reads ? c.file[12] | c.file[13] << 8 : -1);
+        delete[] pixels;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

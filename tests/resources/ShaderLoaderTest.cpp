@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 #include "GlTestContext.h"
@@ -117,6 +119,36 @@ TEST(ShaderLinesTest, SearchOrderNameThenEachPathFirstOpenWins)
     ASSERT_EQ(0, chdir("data/run"));
     ASSERT_TRUE(findShaderLines("up.vert", lines));
     EXPECT_EQ(Lines({"from ../Shaders"}), lines);
+}
+
+// Anything but a regular file counts as missing, so the search goes on (a FIFO would block the open for
+// good); a symlink to a regular file is read through.
+TEST(ShaderLinesTest, OnlyRegularFilesAreRead)
+{
+    namespace fs = std::filesystem;
+    TempWorkDir dir;
+    shaderPaths = defaultShaderPaths;
+    for (const char* name : {"fifo.vert", "folder.vert", "dangling.vert", "loop.vert", "device.vert"})
+        dir.write(std::string("Shaders/") + name, "from Shaders");
+    ASSERT_EQ(0, mkfifo("fifo.vert", 0644));
+    fs::create_directory("folder.vert");
+    fs::create_symlink("nowhere.vert", "dangling.vert");
+    fs::create_symlink("loop.vert", "loop.vert");
+    fs::create_symlink("/dev/null", "device.vert");
+    Lines lines;
+    for (const char* name : {"fifo.vert", "folder.vert", "dangling.vert", "loop.vert", "device.vert"}) {
+        SCOPED_TRACE(name);
+        lines = {"stale"};
+        EXPECT_FALSE(readShaderLines(name, lines));
+        EXPECT_TRUE(lines.empty());
+        ASSERT_TRUE(findShaderLines(name, lines));
+        EXPECT_EQ(Lines({"from Shaders"}), lines);
+    }
+
+    dir.write("real/target.vert", "through the link");
+    fs::create_symlink("real/target.vert", "linked.vert");
+    ASSERT_TRUE(findShaderLines("linked.vert", lines));
+    EXPECT_EQ(Lines({"through the link"}), lines);
 }
 
 // ---------------------------------------------------------------------------------------------

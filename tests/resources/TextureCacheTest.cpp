@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "GlTestContext.h"
@@ -232,6 +233,38 @@ TEST_F(TextureCacheTest, FailuresAreReportedAtEveryCallAndLeaveTheBindingAlone)
     capture([&] { record = fetchTexture("cacheMissing.tga", true, true); });
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(textureCache.size(), before + 1);
+}
+
+// Only regular files are read: anything else in "." counts as missing and the search goes on to the
+// good copy in Textures/Textures. A FIFO would otherwise block the open for good (this test would hang).
+// A symlink to a regular file is read through.
+TEST_F(TextureCacheTest, OnlyRegularFilesAreRead)
+{
+    namespace fs = std::filesystem;
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> notFiles = {
+        {"fifoTex.tga", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"dirTex.tga", [](const std::string& p) { fs::create_directory(p); }},
+        {"danglingTex.tga", [](const std::string& p) { fs::create_symlink("nowhere.tga", p); }},
+        {"loopTex.tga", [](const std::string& p) { fs::create_symlink("loopTex.tga", p); }},
+        {"deviceTex.tga", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+    };
+    for (const auto& [name, make] : notFiles) {
+        SCOPED_TRACE(name);
+        make(root + "/" + name);
+        writeTga(std::string("Textures/Textures/") + name, 1, 1, 5, 6, 7);
+        TextureRecord* record = nullptr;
+        capture([&] { record = fetchTexture(name, true, true); });
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->path, std::string("Textures/Textures/") + name);
+    }
+
+    writeTga("linkTarget.tga", 1, 1, 50, 60, 70);
+    fs::create_symlink("linkTarget.tga", root + "/linkTex.tga");
+    TextureRecord* linked = nullptr;
+    capture([&] { linked = fetchTexture("linkTex.tga", true, true); });
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->path, "./linkTex.tga");
+    EXPECT_EQ(Bytes(linked->pixels, linked->pixels + 4), Bytes({50, 60, 70, 255}));
 }
 
 // The joined path is cut to 199 characters: here the cut drops ".tga" and lands on a file

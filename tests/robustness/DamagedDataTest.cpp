@@ -1,6 +1,8 @@
 // Damaged data files: each texture and each shader file in turn missing, empty, truncated, random or
-// replaced by another valid image or shader. The town must start, draw 200 frames without an OpenGL
-// error, print the failure lines (and show the alerts) it owes, and go on drawing everything else.
+// replaced by another valid image or shader; then hostile ones: a TGA header declaring 65535 x 65535
+// pixels, a FIFO in place of a texture and of a shader, a looping symlink. The town must start, draw
+// 200 frames without an OpenGL error, print the failure lines (and show the alerts) it owes, and go on
+// drawing everything else.
 // Each case runs in a child process (fork, then exec of this test alone), since the texture cache and the
 // shader users' tried flags are process-wide; the child writes its findings to files that the parent checks.
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <fcntl.h>
 #include <png.h>
 #include <jpeglib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include "world/GL.h"
@@ -44,10 +47,11 @@ const std::vector<std::string> kShaders = {
     "ProcBump.vert", "ProcBump.frag", "TimeShifted.vert", "TimeShifted.frag",
     "BillTrans.vert", "BillTrans.frag", "TranspTexture.vert", "TranspTexture.frag"};
 
-enum class Damage { Missing, Empty, Truncated, Random, OtherFormat, OtherSize };
+enum class Damage { Missing, Empty, Truncated, Random, OtherFormat, OtherSize, HugeTga, Fifo, LoopingSymlink };
 const char* damageName(Damage d)
 {
-    static const char* names[] = {"missing", "empty", "truncated", "random", "other_format", "other_size"};
+    static const char* names[] = {"missing", "empty", "truncated", "random", "other_format", "other_size",
+                                  "huge_tga", "fifo", "looping_symlink"};
     return names[static_cast<int>(d)];
 }
 
@@ -161,6 +165,18 @@ void damageFile(const DamageCase& c, const fs::path& path, const fs::path& textu
         }
         break;
     case Damage::OtherSize: writeSmallImage(path, extensionOf(c.file)); break;
+    case Damage::HugeTga:   // the header alone, declaring 65535 x 65535 uncompressed 24-bit pixels
+        writeFile(path, std::string{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, 24, 0});
+        break;
+    case Damage::Fifo:      // nothing ever writes to it: opening it for reading would wait for good
+        fs::remove(path);
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        break;
+    case Damage::LoopingSymlink:   // the file links to a second link that points back to it
+        fs::remove(path);
+        fs::create_symlink(path.filename().string() + ".loop", path);
+        fs::create_symlink(path.filename(), path.string() + ".loop");
+        break;
     }
 }
 
@@ -244,9 +260,14 @@ int runChild(const char* dir)
             ++notSky;
 
     std::fflush(stdout);
+    std::string peakKb = "0";   // VmHWM: the peak resident memory of the run
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.compare(0, 6, "VmHWM:") == 0)
+            peakKb = std::to_string(std::atol(line.c_str() + 6));
     std::ofstream result("result.txt");
     result << "frames " << frames << "\nglErrors " << glErrors << errorList << "\nnotSkyPercent "
-           << notSky * 100 / (static_cast<long>(w) * h) << "\n";
+           << notSky * 100 / (static_cast<long>(w) * h) << "\npeakKb " << peakKb << "\n";
     for (const std::string& alert : alertTexts)
         result << "alert " << alert << "\n";
     result.close();
@@ -301,7 +322,9 @@ std::vector<std::string> expectedAlerts(const DamageCase& c)
 {
     const bool vertex = extensionOf(c.file) == ".vert";
     std::string error;
-    if (c.damage == Damage::Missing || c.damage == Damage::Empty)
+    // A FIFO or a looping symlink counts as no file at all.
+    if (c.damage == Damage::Missing || c.damage == Damage::Empty || c.damage == Damage::Fifo ||
+        c.damage == Damage::LoopingSymlink)
         error = vertex ? "Couldn't open vertex program file!" : "Couldn't open fragment program file!";
     else if (c.damage == Damage::OtherFormat)   // both stages compile, but the two do not link
         error = "Shaders failed to link!";
@@ -319,15 +342,17 @@ std::vector<std::string> expectedAlerts(const DamageCase& c)
 
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.file << " " << damageName(c.damage); }
 
-class DamagedData : public ::testing::TestWithParam<DamageCase> {};
+// What one run of the town in a child process left behind.
+struct TownRun {
+    int status = 0;
+    std::string out;
+    std::vector<std::string> result;   // frames, GL errors, coverage, peak memory, then the alerts
+    std::string context;               // the town's output, for failure messages
+};
 
-TEST_P(DamagedData, TownStartsReportsAndKeepsDrawing)
+// Runs the town on a fresh copy of the data, damaged as c says (intact when c is null).
+void runTown(const DamageCase* c, TownRun& run)
 {
-    if (const char* dir = std::getenv(kChildVariable))
-        std::_Exit(runChild(dir));
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs a display: run under xvfb-run";
-
-    const DamageCase& c = GetParam();
     // The data sits one level down, so that ".." (the case folder itself) holds nothing to fall back on.
     char pattern[] = "/tmp/damaged-data-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -336,8 +361,9 @@ TEST_P(DamagedData, TownStartsReportsAndKeepsDrawing)
     fs::create_directories(dir / "Textures");
     fs::copy(textures, dir / "Textures/Textures");
     fs::copy(shaders, dir / "Shaders");
-    damageFile(c, dir / (c.shader() ? "Shaders" : "Textures/Textures") / c.file, textures, shaders);
-    if (HasFatalFailure())
+    if (c)
+        damageFile(*c, dir / (c->shader() ? "Shaders" : "Textures/Textures") / c->file, textures, shaders);
+    if (::testing::Test::HasFatalFailure())
         return;
 
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -350,25 +376,54 @@ TEST_P(DamagedData, TownStartsReportsAndKeepsDrawing)
         execl("/proc/self/exe", "unit_tests", filter.c_str(), static_cast<char*>(nullptr));
         std::_Exit(4);
     }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const std::string out = readFile(dir / "out.txt");
-    const std::vector<std::string> outLines = lines(out);
-    const std::vector<std::string> result = lines(readFile(dir / "result.txt"));
-    const std::string context = "output of the town:\n" + out.substr(0, 6000) + "\nstandard error:\n" +
-                                readFile(dir / "err.txt").substr(0, 3000);
+    waitpid(pid, &run.status, 0);
+    run.out = readFile(dir / "out.txt");
+    run.result = lines(readFile(dir / "result.txt"));
+    run.context = "output of the town:\n" + run.out.substr(0, 6000) + "\nstandard error:\n" +
+                  readFile(dir / "err.txt").substr(0, 3000);
     fs::remove_all(top);
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
+        << "the town crashed or failed (status " << run.status << ")\n" << run.context;
+    ASSERT_GE(run.result.size(), 4u) << run.context;
+}
 
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the town crashed or failed (status " << status << ")\n" << context;
-    ASSERT_GE(result.size(), 3u) << context;
+long peakKb(const TownRun& run) { return std::atol(run.result[3].substr(run.result[3].find(' ') + 1).c_str()); }
+
+class DamagedData : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedData, TownStartsReportsAndKeepsDrawing)
+{
+    if (const char* dir = std::getenv(kChildVariable))
+        std::_Exit(runChild(dir));
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs a display: run under xvfb-run";
+
+    const DamageCase& c = GetParam();
+    TownRun run;
+    runTown(&c, run);
+    if (HasFatalFailure())
+        return;
+    const std::string& out = run.out;
+    const std::vector<std::string> outLines = lines(out);
+    const std::vector<std::string>& result = run.result;
+    const std::string& context = run.context;
     EXPECT_EQ(result[0], "frames " + std::to_string(kFrames)) << context;
     EXPECT_EQ(result[1], "glErrors 0") << context;
     // Ground and objects cover well over a third of the view; an empty frame would be all sky.
     EXPECT_GE(std::atoi(result[2].substr(result[2].find(' ') + 1).c_str()), 35) << result[2];
 
+    if (c.damage == Damage::HugeTga) {
+        // Refused from its header: the run's peak memory stays near that of a run on intact data.
+        TownRun intact;
+        runTown(nullptr, intact);
+        if (HasFatalFailure())
+            return;
+        printf("peak resident memory: %ld kB with the huge TGA, %ld kB with intact data\n", peakKb(run),
+               peakKb(intact));
+        EXPECT_LE(peakKb(run) - peakKb(intact), 50 * 1024) << "kB more than a run on intact data";
+    }
+
     std::vector<std::string> alerts;
-    for (size_t i = 3; i < result.size(); ++i)
+    for (size_t i = 4; i < result.size(); ++i)
         if (result[i].compare(0, 6, "alert ") == 0)
             alerts.push_back(result[i].substr(6));
 
@@ -429,6 +484,11 @@ std::vector<DamageCase> allCases()
     for (const std::string& s : kShaders)
         for (Damage d : {Damage::Missing, Damage::Empty, Damage::Truncated, Damage::Random, Damage::OtherFormat})
             cases.push_back({s, d});
+    // Hostile files: a header that declares 17 GB of pixels, things that are not regular files.
+    cases.push_back({"gorillaClean.tga", Damage::HugeTga});
+    cases.push_back({"asphalt2.png", Damage::Fifo});
+    cases.push_back({"ProcBump.vert", Damage::Fifo});
+    cases.push_back({"ground.png", Damage::LoopingSymlink});
     return cases;
 }
 

@@ -1,11 +1,23 @@
 // Height-map terrain: face and vertex normals, the emitted grid and the display list built once.
 #include <cmath>
+#include <dlfcn.h>
 #include "FeedbackCapture.h"
 #include "GlTestContext.h"
 #include "app/FrameState.h"
 #include "resources/SearchPaths.h"
 #include "resources/TextureCache.h"
 #include "town/HeightMapTest.h"
+
+// GLU has no text for error codes it does not know (it returns null for GL_CONTEXT_LOST, which no test
+// can provoke). This definition in the test program stands in for GLU's own: while gluHasNoText is set
+// it gives null, otherwise it hands the call on to GLU.
+static bool gluHasNoText = false;
+extern "C" const GLubyte* gluErrorString(GLenum code)
+{
+    using GluErrorString = const GLubyte* (*)(GLenum);
+    static const auto glu = reinterpret_cast<GluErrorString>(dlsym(RTLD_NEXT, "gluErrorString"));
+    return gluHasNoText ? nullptr : glu(code);
+}
 
 TEST(HeightMapNormals, FaceNormalsAndTheDiagonalNeighbourRule)
 {
@@ -90,6 +102,14 @@ TEST_F(HeightMapTestDrawing, ListBuiltOnceWithSmoothedNormalsAndCellTextures)
     auto triangles = feedback::capture([&] { terrain.draw(fs); }, options);
     EXPECT_EQ(testing::internal::GetCapturedStdout().find("no error"), std::string::npos);
     EXPECT_EQ(terrain.displayList, list);
+
+    // Where GLU has no text, the line is empty.
+    HeightMapTest noText;
+    gluHasNoText = true;
+    testing::internal::CaptureStdout();
+    noText.draw(fs);
+    gluHasNoText = false;
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("\n"), 0u);
 
     ASSERT_EQ(triangles.size(), 21u * 17 * 2);
     static HeightMapTest::FaceNormals n;
