@@ -46,7 +46,7 @@ void expectLooksFromTo(const Matrix m, Point eye, Point at)
 }
 
 // Expects the whole viewing matrix from `eye` to `at` with up (0, 1, 0), as gluLookAt defines it: rows
-// side, up and backward, then the eye moved to the origin. Looking straight up or down the side has no
+// side, up and backward, then the eye moved to the origin. Looking straight up or down, the side has no
 // direction and stays zero, so the matrix squashes the picture onto a line.
 void expectLookAtMatrix(const Matrix m, Point eye, Point at)
 {
