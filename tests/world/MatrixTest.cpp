@@ -1,4 +1,5 @@
 // Matrix, vector and colour utilities.
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <gtest/gtest.h>
@@ -31,18 +32,16 @@ TEST(Matrix, RotMatrixAxesAndBadAxis)
     struct Case { char axis; Matrix expected; };
     const Case cases[] = {
         {'X', {1, 0, 0, 0, 0, c, -s, 0, 0, s, c, 0, 0, 0, 0, 1}},
-        {'x', {1, 0, 0, 0, 0, c, -s, 0, 0, s, c, 0, 0, 0, 0, 1}},
         {'Y', {c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1}},
-        {'y', {c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1}},
         {'Z', {c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-        {'z', {c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
     };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.axis);
-        Matrix m;
-        rotMatrix(m, test.axis, 0.3f);
-        expectMatrixNear(m, test.expected, 0);
-    }
+    for (const Case& test : cases)
+        for (char axis : {test.axis, static_cast<char>(std::tolower(test.axis))}) {
+            SCOPED_TRACE(axis);
+            Matrix m;
+            rotMatrix(m, axis, 0.3f);
+            expectMatrixNear(m, test.expected, 0);
+        }
 
     Matrix m;
     testing::internal::CaptureStdout();
