@@ -3,4 +3,8 @@
 #pragma once
 #include <cstdint>
 
-uint32_t msClock();
+// Reads the steady clock: milliseconds since the process started.
+uint32_t steadyClockMs();
+
+// Everything reads the time through this pointer; tests point it at a clock they hold still.
+inline uint32_t (*msClock)() = steadyClockMs;

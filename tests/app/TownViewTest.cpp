@@ -1,11 +1,15 @@
-// The town view: idle-tick time arithmetic, camera choice, sky and the skipped camera object.
+// The town view: idle-tick time arithmetic, camera choice, the frame's sky, lights and projection,
+// the frame rate, the skipped camera object and the main window's widgets.
 #include <array>
+#include <typeinfo>
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Group.H>
 #include <FL/Fl_Value_Output.H>
 #include <FL/Fl_Value_Slider.H>
+#include "FakeClock.h"
 #include "GlTestContext.h"
 #include "app/MainWindow.h"
 #include "app/TownViewWidget.h"
@@ -62,6 +66,8 @@ public:
 class TownViewTest : public GlTest {
 protected:
     std::vector<KelObject*> savedWorld;
+    bool savedTried = false;
+    uint32_t savedFrameClock = 0;
     MainWindow mw;
     KelObject* camera = nullptr;
 
@@ -70,10 +76,14 @@ protected:
         GlTest::SetUp();
         savedWorld = theWorld;
         theWorld.clear();
+        savedTried = timeShiftTried;
+        savedFrameClock = lastFrameClock;
         timeShiftTried = true;   // the shader pair is tested with the loader
     }
     void TearDown() override
     {
+        timeShiftTried = savedTried;
+        lastFrameClock = savedFrameClock;
         if (mw.window) {
             // The view's idle callback would outlive this fixture's MainWindow.
             Fl::remove_idle(TownViewWidget::idleTick, mw.townView);
@@ -92,12 +102,17 @@ protected:
         for (int i = 0; i < 5; ++i)
             Fl::check();
     }
+    // Draws one frame directly, leaving the view's context current.
+    void drawFrame()
+    {
+        mw.townView->make_current();
+        mw.townView->draw();
+    }
     // Draws one frame directly and returns the pixel at (x, y) of the view, y counted from the bottom.
     std::array<int, 3> frameAt(int hour, int x, int y)
     {
         mw.timeOfDaySlider->value(hour);
-        mw.townView->make_current();
-        mw.townView->draw();
+        drawFrame();
         glFinish();
         unsigned char p[3];
         glReadBuffer(GL_BACK);
@@ -108,22 +123,83 @@ protected:
 
 } // namespace
 
-TEST_F(TownViewTest, SkyFollowsTheHour)
+TEST_F(TownViewTest, SkyAndSunFollowTheHour)
 {
     open(addToWorld(new KelObject("Eye", &nameCounter), 0, 10, 0, 0));
     const int top = mw.townView->h() - 3;
-    struct Case { int hour; int r, g, b; };
-    const Case cases[] = {{4, 0, 0, 51}, {5, 51, 51, 204}, {9, 178, 178, 255}, {17, 51, 51, 204}, {19, 0, 0, 51}, {24, 0, 0, 51}};
+    // The sun (light 0) is lit from 5 to 19 and turns from +x through overhead at 12 to -x; its
+    // direction is given in eye coordinates, so it reads back unchanged.
+    struct Case { int hour; int r, g, b; float ambient, sunX, sunY; };
+    const Case cases[] = {
+        {4, 0, 0, 51, 0.2f, 0, 0},
+        {5, 51, 51, 204, 0.4f, 1, 0},
+        {7, 51, 51, 204, 0.4f, 0.90097f, 0.43388f},
+        {8, 178, 178, 255, 0.4f, 0.78183f, 0.62349f},
+        {12, 178, 178, 255, 0.4f, 0, 1},
+        {15, 178, 178, 255, 0.4f, -0.62349f, 0.78183f},
+        {16, 51, 51, 204, 0.4f, -0.78183f, 0.62349f},
+        {18, 51, 51, 204, 0.4f, -0.97493f, 0.22252f},
+        {19, 0, 0, 51, 0.4f, -1, 0},
+        {20, 0, 0, 51, 0.2f, 0, 0},
+        {24, 0, 0, 51, 0.2f, 0, 0},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hour " << c.hour);
         auto p = frameAt(c.hour, 3, top);
-        EXPECT_NEAR(p[0], c.r, 1) << "hour " << c.hour;
-        EXPECT_NEAR(p[1], c.g, 1) << "hour " << c.hour;
-        EXPECT_NEAR(p[2], c.b, 1) << "hour " << c.hour;
+        EXPECT_NEAR(p[0], c.r, 1);
+        EXPECT_NEAR(p[1], c.g, 1);
+        EXPECT_NEAR(p[2], c.b, 1);
+        float ambient[4], sun[4];
+        glGetLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+        glGetLightfv(GL_LIGHT0, GL_POSITION, sun);
+        for (float component : ambient)
+            EXPECT_FLOAT_EQ(component, c.ambient);
+        EXPECT_NEAR(sun[0], c.sunX, 1e-5);
+        EXPECT_NEAR(sun[1], c.sunY, 1e-5);
+        EXPECT_EQ(sun[2], 0);
+        EXPECT_EQ(sun[3], 0);
+        EXPECT_TRUE(glIsEnabled(GL_LIGHTING) && glIsEnabled(GL_LIGHT0));
     }
     // The lower half shows the green ground below the eye.
     auto ground = frameAt(9, mw.townView->w() / 2, 3);
     EXPECT_GT(ground[1], ground[0]);
     EXPECT_GT(ground[1], ground[2]);
+}
+
+TEST_F(TownViewTest, ProjectionTakesTheFieldOfViewAndTheViewsShape)
+{
+    open(new KelObject("Fly", &nameCounter));
+    const float aspect = 760.0f / 605.0f;
+    const float near = 1, far = 60000;
+    struct Case { int fieldOfView; float focal; };   // focal = 1 / tan(fieldOfView / 2)
+    const Case cases[] = {{45, 2.4142136f}, {90, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "field of view " << c.fieldOfView);
+        mw.fovSlider->value(c.fieldOfView);
+        drawFrame();
+        float m[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, m);
+        const float expected[16] = {c.focal / aspect, 0, 0, 0, 0, c.focal, 0, 0, 0, 0, (far + near) / (near - far), -1,
+                                    0, 0, 2 * far * near / (near - far), 0};
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(m[i], expected[i], 1e-6) << "element " << i;
+    }
+}
+
+TEST_F(TownViewTest, FrameRateIsShownFromTheSecondRedrawOn)
+{
+    open(new KelObject("Fly", &nameCounter));
+    FakeClock clock(100000);
+    lastFrameClock = 0;
+    mw.frameRateOutput->value(-1);
+    drawFrame();
+    EXPECT_EQ(mw.frameRateOutput->value(), -1);   // nothing to measure yet
+    EXPECT_EQ(lastFrameClock, clock.now);
+
+    lastFrameClock = clock.now - 49;   // 49 ms since the previous frame, plus 1
+    drawFrame();
+    EXPECT_DOUBLE_EQ(mw.frameRateOutput->value(), 1000.0 / 50);
+    EXPECT_EQ(lastFrameClock, clock.now);
 }
 
 TEST_F(TownViewTest, TheCameraObjectIsNotDrawnButOthersAre)
@@ -206,29 +282,84 @@ TEST_F(TownViewTest, IdleTickAdvancesByScaledTimeOnlyWhenItMoves)
     EXPECT_EQ(counter->lastTime, view->simTime);
 }
 
-TEST_F(TownViewTest, WindowLayoutAndStartValues)
+TEST_F(TownViewTest, EveryWidgetHasItsPlaceLabelTypeRangeAndStartValue)
 {
-    open(new KelObject("Fly", &nameCounter));
+    mw.makeWindow();   // not shown: a drawn frame would already have set the frame rate
     EXPECT_STREQ(mw.window->label(), "Quorvex Zembrock!");
     EXPECT_EQ(mw.window->w(), 931);
     EXPECT_EQ(mw.window->h(), 616);
-    EXPECT_EQ(mw.townView->x(), 5);
-    EXPECT_EQ(mw.townView->w(), 760);
-    EXPECT_EQ(mw.townView->h(), 605);
-    EXPECT_EQ(mw.backfaceCullButton->value(), 1);
-    EXPECT_EQ(mw.texturedGroundButton->value(), 1);
-    EXPECT_EQ(mw.followButton->value(), 0);
-    EXPECT_EQ(mw.timeOfDaySlider->value(), 9);
-    EXPECT_EQ(mw.timeOfDaySlider->step(), 1);
-    EXPECT_EQ(mw.timeOfDaySlider->maximum(), 24);
-    EXPECT_EQ(mw.fovSlider->value(), 45);
-    EXPECT_EQ(mw.fovSlider->minimum(), 1);
-    EXPECT_EQ(mw.fovSlider->maximum(), 180);
-    EXPECT_EQ(mw.speedupSlider->value(), 1);
-    EXPECT_DOUBLE_EQ(mw.speedupSlider->step(), 0.2);
-    EXPECT_EQ(mw.speedupSlider->maximum(), 3);
-    EXPECT_STREQ(mw.frameRateOutput->label(), "frame rate");
+    EXPECT_EQ(mw.window->labelsize(), 12);
+    EXPECT_EQ(mw.window->user_data(), &mw);
+    ASSERT_EQ(mw.window->children(), 2);
+    EXPECT_EQ(mw.window->child(0), mw.townView);
+    EXPECT_EQ(mw.window->resizable(), mw.townView);
+    Fl_Group* controls = mw.window->child(1)->as_group();
+    ASSERT_NE(controls, nullptr);
+    EXPECT_EQ(controls->resizable(), mw.viewList);
 
+    // The view and the control group, then the controls in the order they were made. Minimum, maximum
+    // and step apply to the sliders and the output only; value is a button's state or a list's selection.
+    Fl_Callback* none = Fl_Widget::default_callback;
+    auto* windowDefault = reinterpret_cast<Fl_Callback*>(Fl_Window::default_callback);
+    struct Row {
+        Fl_Widget* widget;
+        const std::type_info& kind;
+        int x, y, w, h;
+        const char* label;
+        int type;
+        Fl_Callback* callback;
+        double minimum, maximum, step, value;
+    };
+    const Row rows[] = {
+        {mw.townView, typeid(TownViewWidget), 5, 5, 760, 605, nullptr, FL_WINDOW, windowDefault, 0, 0, 0, 0},
+        {controls, typeid(Fl_Group), 770, 5, 155, 600, nullptr, 0, none, 0, 0, 0, 0},
+        {mw.viewList, typeid(Fl_Browser), 770, 5, 155, 165, "view", FL_HOLD_BROWSER, viewListChanged, 0, 0, 0, 0},
+        {mw.backfaceCullButton, typeid(Fl_Button), 770, 580, 75, 25, "Backface Cull", FL_TOGGLE_BUTTON, none, 0, 0, 0, 1},
+        {mw.timeOfDaySlider, typeid(Fl_Value_Slider), 780, 470, 115, 20, "Time of Day (24hr)", FL_HOR_NICE_SLIDER,
+         sliderChanged, 0, 24, 1, 9},
+        {mw.fovSlider, typeid(Fl_Value_Slider), 905, 430, 15, 75, "FoV", FL_VERT_SLIDER, sliderChanged, 1, 180, 1, 45},
+        {mw.texturedGroundButton, typeid(Fl_Button), 850, 580, 75, 25, "textured ground", FL_TOGGLE_BUTTON, none,
+         0, 0, 0, 1},
+        {mw.followButton, typeid(Fl_Button), 770, 190, 70, 25, "Follow", FL_TOGGLE_BUTTON, none, 0, 0, 0, 0},
+        {mw.frameRateOutput, typeid(Fl_Value_Output), 875, 520, 50, 25, "frame rate", 0, none, 0, 100, 0.1, 0},
+        {mw.speedupSlider, typeid(Fl_Value_Slider), 840, 550, 85, 25, "speedup", FL_HOR_SLIDER, none, 0, 3, 0.2, 1},
+        {mw.sightsList, typeid(Fl_Browser), 770, 225, 155, 165, "sights", FL_HOLD_BROWSER, sightsListChanged,
+         0, 0, 0, 0},
+        {controls->child(controls->children() - 1), typeid(Fl_Button), 850, 190, 70, 25, "Fly", FL_NORMAL_BUTTON,
+         flyPressed, 0, 0, 0, 0},
+    };
+    ASSERT_EQ(controls->children(), 10);
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+        const Row& row = rows[i];
+        Fl_Widget* w = row.widget;
+        SCOPED_TRACE(testing::Message() << "row " << i << " " << (row.label ? row.label : "(no label)"));
+        if (i >= 2) {
+            EXPECT_EQ(controls->child(static_cast<int>(i) - 2), w) << "made out of order";
+        }
+        EXPECT_TRUE(typeid(*w) == row.kind) << typeid(*w).name();
+        EXPECT_EQ(w->x(), row.x);
+        EXPECT_EQ(w->y(), row.y);
+        EXPECT_EQ(w->w(), row.w);
+        EXPECT_EQ(w->h(), row.h);
+        EXPECT_STREQ(w->label(), row.label);
+        EXPECT_EQ(w->type(), row.type);
+        EXPECT_EQ(w->callback(), row.callback);
+        if (auto* valuator = dynamic_cast<Fl_Valuator*>(w)) {
+            EXPECT_EQ(valuator->minimum(), row.minimum);
+            EXPECT_EQ(valuator->maximum(), row.maximum);
+            EXPECT_DOUBLE_EQ(valuator->step(), row.step);
+            EXPECT_EQ(valuator->value(), row.value);
+        } else if (auto* button = dynamic_cast<Fl_Button*>(w)) {
+            EXPECT_EQ(button->value(), row.value);
+        } else if (auto* list = dynamic_cast<Fl_Browser*>(w)) {
+            EXPECT_EQ(list->value(), row.value);
+        }
+    }
+}
+
+TEST_F(TownViewTest, FrameStateReadsTheControls)
+{
+    open(new KelObject("Fly", &nameCounter));
     FrameState fs;
     mw.timeOfDaySlider->value(17);
     mw.fovSlider->value(90);

@@ -7,26 +7,27 @@
 #include <gtest/gtest.h>
 #include <FL/Enumerations.H>
 #include <FL/Fl.H>
+#include "FakeClock.h"
 #include "FakeKeyboard.h"
 #include "GlTestContext.h"
 #include "cameras/FlyCamera.h"
 #include "cameras/KeyInput.h"
-#include "world/Clock.h"
 
 namespace {
 
 struct PollResult {
     bool changed;
-    float t;   // the time factor the poll actually used (1 per 30 ms)
+    float t;   // the time factor of the poll (1 per 30 ms)
 };
 
-// Polls as if `ms` milliseconds had passed since the previous poll; reports the exact factor used.
+// Polls with the clock held `ms` milliseconds after the previous poll.
 PollResult pollAfter(FlyCamera& camera, uint32_t ms)
 {
-    const uint32_t start = msClock() - ms;
-    camera.lastClock = start;
+    FakeClock clock(100000);
+    camera.lastClock = clock.now - ms;
     const bool changed = camera.pollInput();
-    return {changed, static_cast<float>((camera.lastClock - start) / 30.0)};
+    EXPECT_EQ(camera.lastClock, clock.now);   // kept for the next poll
+    return {changed, static_cast<float>(ms / 30.0)};
 }
 
 // Sends a mouse event with the given position and button, as the toolkit would deliver it.
@@ -154,7 +155,6 @@ TEST(FlyCameraTest, KeysMoveAndTurnScaledByElapsedTime)
         FlyCamera camera;
         camera.button = test.mouseButton;
         const PollResult poll = pollAfter(camera, 30);
-        EXPECT_NEAR(poll.t, 1, 0.1);
         EXPECT_EQ(poll.changed, test.changed);
         expectPosition(camera, test.dx * poll.t, 10 + test.dy * poll.t, test.dz * poll.t);
         EXPECT_NEAR(camera.yaw, test.dyaw * poll.t, 1e-6);
@@ -167,7 +167,6 @@ TEST(FlyCameraTest, TurnInTheSamePollSteersTheMove)
     FakeKeyboard keyboard({FL_Left, 'w'});
     FlyCamera camera;
     const PollResult poll = pollAfter(camera, 60);
-    EXPECT_NEAR(poll.t, 2, 0.1);
     const float yaw = 0.1f * poll.t;
     EXPECT_NEAR(camera.yaw, yaw, 1e-6);
     expectPosition(camera, -3 * poll.t * std::sin(yaw), 10, -3 * poll.t * std::cos(yaw));

@@ -5,6 +5,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include <FL/Enumerations.H>
+#include "FakeClock.h"
 #include "FakeKeyboard.h"
 #include "GlTestContext.h"
 #include "cameras/FlyCamera.h"
@@ -44,6 +45,29 @@ void expectLooksFromTo(const Matrix m, Point eye, Point at)
     expectNear(toEye(m, at), {0, 0, -distance});
 }
 
+// Expects the whole viewing matrix from `eye` to `at` with up (0, 1, 0), as gluLookAt defines it: rows
+// side, up and backward, then the eye moved to the origin. Looking straight up or down, the side has no
+// direction and stays zero, so the matrix squashes the picture onto a line.
+void expectLookAtMatrix(const Matrix m, Point eye, Point at)
+{
+    float f[3] = {at.x - eye.x, at.y - eye.y, at.z - eye.z};
+    normalizeVec(f);
+    float side[3] = {-f[2], 0, f[0]};   // f x (0, 1, 0)
+    normalizeVec(side);
+    float up[3];
+    crossProduct(side[0], side[1], side[2], f[0], f[1], f[2], up[0], up[1], up[2]);
+    const float* rows[3] = {side, up, f};
+    for (int row = 0; row < 3; ++row) {
+        const float sign = row == 2 ? -1.0f : 1.0f;
+        const float* r = rows[row];
+        for (int column = 0; column < 3; ++column)
+            EXPECT_NEAR(m[4 * column + row], sign * r[column], 1e-5) << "row " << row << " column " << column;
+        EXPECT_NEAR(m[12 + row], -sign * (r[0] * eye.x + r[1] * eye.y + r[2] * eye.z), 1e-3) << "row " << row;
+        EXPECT_EQ(m[4 * row + 3], 0) << "bottom row";
+    }
+    EXPECT_EQ(m[15], 1);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- follow camera
@@ -73,7 +97,7 @@ TEST_F(FollowCamTest, TrailsTheTargetAtItsDistanceAndNeverBelowMinimumHeight)
         Matrix m;
         camera.cameraMatrix(m);
         expectNear({camera.lastEye[0], camera.lastEye[1], camera.lastEye[2]}, test.eye);
-        expectLooksFromTo(m, test.eye, test.target);
+        expectLookAtMatrix(m, test.eye, test.target);
     }
 }
 
@@ -150,7 +174,7 @@ TEST(MapCameraTest, ArrowKeysPanFiftyUnitsPerThirtyMilliseconds)
     struct Case {
         const char* label;
         std::vector<int> keys;
-        float dx, dy;   // pan per unit of t
+        float dx, dy;   // pan per 30 ms
         bool changed;
     } cases[] = {
         {"nothing held", {}, 0, 0, false},
@@ -164,14 +188,13 @@ TEST(MapCameraTest, ArrowKeysPanFiftyUnitsPerThirtyMilliseconds)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.label);
         FakeKeyboard keys(test.keys);
+        FakeClock clock(100000);
         Map map;
-        const uint32_t start = msClock() - 60;
-        map.lastClock = start;
+        map.lastClock = clock.now - 60;   // 60 ms: Left takes 100 units off mapX
         EXPECT_EQ(map.pollInput(), test.changed);
-        const float t = static_cast<float>((map.lastClock - start) / 30.0);
-        EXPECT_NEAR(t, 2, 0.1);   // 60 ms: Left takes 100 units off mapX
-        EXPECT_FLOAT_EQ(map.mapX, test.dx * t);
-        EXPECT_FLOAT_EQ(map.mapY, test.dy * t);
+        EXPECT_EQ(map.lastClock, clock.now);
+        EXPECT_FLOAT_EQ(map.mapX, test.dx * 2);
+        EXPECT_FLOAT_EQ(map.mapY, test.dy * 2);
         EXPECT_EQ(map.mapZ, -2000);
     }
 }

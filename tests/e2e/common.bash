@@ -43,3 +43,11 @@ expect_sky() {
 
 # Clicks at window coordinates (x, y).
 click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 1.5; }
+
+# Drags with the left button from window coordinates (x1, y) to (x2, y), by way of the middle.
+drag_at() {
+    xdotool mousemove --window "$window" "$1" "$3"; xdotool mousedown 1; sleep 0.3
+    xdotool mousemove --window "$window" $((($1 + $2) / 2)) "$3"; sleep 0.3
+    xdotool mousemove --window "$window" "$2" "$3"; sleep 0.3
+    xdotool mouseup 1; sleep 1.5
+}

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The real town under Xvfb: the objects' colours from the fly camera, the sky at three hours,
+# The real town under Xvfb: the objects' colours from the fly camera, the sky at four hours,
 # the map camera chosen in the "view" list looking straight down, and "Fly" returning.
 source "$(dirname "$0")/common.bash"
 start_program
@@ -24,14 +24,15 @@ shoot "$shots/south.png"
 car=$(fraction "$shots/south.png" "r > 0.55 && g > 0.3 && g < 0.62 && b < 0.45 && r > g + 0.15")
 at_least "$car" 0.01 || fail "no orange clown car: fraction $car"
 
-# The "Time of Day (24hr)" slider's track runs from x 818 (hour 0) to about 901 (hour 24).
-click_at 876 480   # hour 17: dusk
+# The "Time of Day (24hr)" slider's track runs from x 817 to 893; a click beside the knob brings the
+# knob's near edge to the pointer, so from hour 9 a click at 876 gives hour 18.
+click_at 876 480   # hour 18: dusk
 shoot "$shots/dusk.png"
 expect_sky "$shots/dusk.png" "51 51 204"
 click_at 818 480   # hour 0: night
 shoot "$shots/night.png"
 expect_sky "$shots/night.png" "0 0 51"
-click_at 905 480   # hour 24: night too
+drag_at 824 990 480   # the knob dragged past the end: hour 24, night too
 shoot "$shots/midnight.png"
 expect_sky "$shots/midnight.png" "0 0 51"
 

@@ -50,6 +50,42 @@ TEST(KelObject, PlacementTurnsFirstThenShifts)
     theWorld = saved;
 }
 
+TEST(KelObject, PlacementTurnsWhatTheConstructorLeftThenShiftsIt)
+{
+    // The turn is applied in the object's own frame before the constructor's placement, which stays;
+    // the shift is added afterwards, unturned.
+    const float c = static_cast<float>(std::cos(0.8)), s = static_cast<float>(std::sin(0.8));
+    struct Case {
+        const char* label;
+        Matrix own;
+        float x, y, z, angle;
+        bool asChild;
+        Matrix expected;
+    } cases[] = {
+        {"moved to (1, 2, 3), a quarter turn", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 2, 3, 1},
+         10, 0, -5, static_cast<float>(M_PI / 2), false, {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 11, 2, -2, 1}},
+        {"turned 0.3 and moved to (1, 0, 0), a child turned 0.5", {}, 0, 4, 0, 0.5f, true,
+         {c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 1, 4, 0, 1}},
+    };
+    rotMatrix(cases[1].own, 'Y', 0.3f);
+    cases[1].own[12] = 1;
+
+    std::vector<KelObject*> saved = theWorld;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.label);
+        int counter = 0;
+        KelObject parent(nullptr, &counter), o(nullptr, &counter);
+        copyMatrix(test.own, o.transform);
+        if (test.asChild)
+            parent.addChild(&o, test.x, test.y, test.z, test.angle);
+        else
+            addToWorld(&o, test.x, test.y, test.z, test.angle);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(o.transform[i], test.expected[i], 1e-6) << "element " << i;
+    }
+    theWorld = saved;
+}
+
 namespace {
 // Advances a fixed step per call, or not at all.
 class SteppingBehavior : public Behavior {

@@ -1,5 +1,7 @@
 // Matrix, vector and colour utilities.
+#include <cctype>
 #include <cmath>
+#include <string>
 #include <gtest/gtest.h>
 #include "world/Color.h"
 #include "world/Matrix.h"
@@ -25,18 +27,23 @@ TEST(Matrix, MultMatrixAppliesFirstArgumentFirst)
 
 TEST(Matrix, RotMatrixAxesAndBadAxis)
 {
-    Matrix m, upper;
-    rotMatrix(m, 'y', static_cast<float>(M_PI / 2));
-    EXPECT_NEAR(m[2], -1, 1e-6);
-    EXPECT_NEAR(m[8], 1, 1e-6);
-    rotMatrix(upper, 'Y', static_cast<float>(M_PI / 2));
-    expectMatrixNear(m, upper, 0);
+    // 'Y' turns by +angle, 'X' and 'Z' by -angle (as OpenGL sees them); lower-case letters work too.
+    const float s = static_cast<float>(std::sin(0.3)), c = static_cast<float>(std::cos(0.3));
+    struct Case { char axis; Matrix expected; };
+    const Case cases[] = {
+        {'X', {1, 0, 0, 0, 0, c, -s, 0, 0, s, c, 0, 0, 0, 0, 1}},
+        {'Y', {c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, 0, 0, 0, 1}},
+        {'Z', {c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+    };
+    for (const Case& test : cases)
+        for (char axis : {test.axis, static_cast<char>(std::tolower(test.axis))}) {
+            SCOPED_TRACE(axis);
+            Matrix m;
+            rotMatrix(m, axis, 0.3f);
+            expectMatrixNear(m, test.expected, 0);
+        }
 
-    rotMatrix(m, 'x', 0.3f);
-    EXPECT_NEAR(m[6], -std::sin(0.3f), 1e-6);
-    rotMatrix(m, 'Z', 0.3f);
-    EXPECT_NEAR(m[1], -std::sin(0.3f), 1e-6);
-
+    Matrix m;
     testing::internal::CaptureStdout();
     rotMatrix(m, 'Q', 1.0f);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Bad axis to rotMatrix");
@@ -80,16 +87,26 @@ TEST(Gaussj, InvertsIdentityRotationAndGeneralMatrix)
 
 TEST(Gaussj, SingularMatrixReportsOnlyWhenVerbose)
 {
-    Matrix m = {1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8, 1, 0, 0, 1};
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(gaussj(m, 1));
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("GAUSSJ: Singular Matrix-2"), std::string::npos);
-
-    Matrix quiet = {1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8, 1, 0, 0, 1};
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(gaussj(quiet, 0));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const std::string one = "GAUSSJ: Singular Matrix-1\n", two = "GAUSSJ: Singular Matrix-2";
+    const std::string fourOnes = one + one + one + one;
+    struct Case { const char* label; Matrix m; std::string verbose; };
+    const Case cases[] = {
+        {"zero row", {1, 2, 3, 4, 0, 0, 0, 0, 5, 6, 7, 8, 1, 0, 0, 1}, two},
+        // The zero pivot fills the matrix with NaN; later steps find no pivot and reuse the last column.
+        {"all zero", {0}, two + fourOnes + two + fourOnes},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.label);
+        Matrix loud, quiet;
+        copyMatrix(test.m, loud);
+        copyMatrix(test.m, quiet);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(gaussj(loud, 1));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), test.verbose);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(gaussj(quiet, 0));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    }
 }
 
 TEST(Vector, NormalizeLeavesTinyVectorsAndCrossProduct)
