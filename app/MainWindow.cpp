@@ -8,6 +8,7 @@
 #include <FL/Fl_Value_Output.H>
 #include <FL/Fl_Value_Slider.H>
 #include "app/TownViewWidget.h"
+#include "cameras/KeyInput.h"
 #include "resources/SearchPaths.h"
 #include "town/TownLayout.h"
 #include "world/KelObject.h"
@@ -124,6 +125,12 @@ Fl_Double_Window* MainWindow::makeWindow()
 
     Fl_Button* fly = new Fl_Button(850, 190, 70, 25, "Fly");
     fly->callback(flyPressed);
+
+    // The controls work with the mouse only: holding the keyboard focus, they would take the camera's
+    // arrow keys and space too. The view keeps the focus, and the camera keys need it.
+    for (int i = 0; i < controls->children(); ++i)
+        controls->child(i)->clear_visible_focus();
+    keyboardWindow = window;
 
     controls->end();
     window->end();

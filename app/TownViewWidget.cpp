@@ -85,8 +85,12 @@ int TownViewWidget::handle(int event)
 {
     switch (event) {
     case FL_FOCUS:
-    case FL_KEYBOARD:   // cameras poll the keyboard with Fl::get_key instead
         return 1;
+    case FL_KEYBOARD:   // cameras poll the keyboard with Fl::get_key instead
+        // Escape alone travels on, so that the toolkit closes the window as it does by default.
+        return Fl::event_key() == FL_Escape ? 0 : 1;
+    case FL_SHORTCUT:   // a key nobody used, offered around: not for the cameras, which poll
+        return 0;
     case FL_SHOW:
         show();
         return 1;

@@ -100,23 +100,21 @@ int FlyCamera::handleEvent(int event)
         button = 0;
         return 1;
     case FL_DRAG:
-        if (button != 0) {
-            const int which = Fl::event_key() - FL_Button;
-            if (which == 1 || which == 3) {
-                const float dx = static_cast<float>(Fl::event_x() - lastMouseX);
-                const float dy = static_cast<float>(Fl::event_y() - lastMouseY);
-                // One axis per drag event, 0.01 radian per pixel; a tie goes to pitch.
-                if (std::fabs(dy) < std::fabs(dx))
-                    yaw = static_cast<float>(yaw - dx * 0.01);
-                else
-                    pitch = static_cast<float>(pitch + dy * 0.01);
-            } else if (which == 2) {
-                printf("pos of camera: {%f,%f,%f}\n", posX, posY, posZ);
-            }
+        // The button comes from the press, not from this event: a key pressed or released during the
+        // drag becomes the toolkit's event key and would otherwise end the turn or the flight.
+        if (button == 1 || button == 3) {
+            const float dx = static_cast<float>(Fl::event_x() - lastMouseX);
+            const float dy = static_cast<float>(Fl::event_y() - lastMouseY);
+            // One axis per drag event, 0.01 radian per pixel; a tie goes to pitch.
+            if (std::fabs(dy) < std::fabs(dx))
+                yaw = static_cast<float>(yaw - dx * 0.01);
+            else
+                pitch = static_cast<float>(pitch + dy * 0.01);
+        } else if (button == 2) {
+            printf("pos of camera: {%f,%f,%f}\n", posX, posY, posZ);
         }
         lastMouseX = Fl::event_x();
         lastMouseY = Fl::event_y();
-        button = Fl::event_key() - FL_Button;
         return 1;
     case FL_FOCUS:
     case FL_KEYBOARD:

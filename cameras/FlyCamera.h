@@ -13,7 +13,7 @@ public:
     float pitch = 0;   // tilt in radians; increasing looks down
     float posX = 0, posY = 10, posZ = 0;   // eye position in world coordinates
     uint32_t lastClock = 0;                // msClock() at the previous poll
-    int button = 0;    // mouse button held in the view: 1 left, 2 middle, 3 right, 0 none
+    int button = 0;    // button pressed in the view, kept until released: 1 left, 2 middle, 3 right, 0 none
 
     // Named FlyCamera-<n> from its own counter; no head light, not offered in the "view" list.
     FlyCamera();

@@ -1,8 +1,16 @@
-// Keyboard polling shared by the cameras: the poll period and the head-light key.
+// Keyboard polling shared by the cameras: the focus-gated key test, the poll period and the head-light key.
 #include "cameras/KeyInput.h"
+#include <FL/Fl_Window.H>
 #include "world/Clock.h"
 #include "world/GL.h"
 #include "world/KelObject.h"
+
+bool toolkitKeyIsDown(int key)
+{
+    // The toolkit clears its focus widget when our window loses the focus and sets it inside again.
+    const Fl_Widget* focus = Fl::focus();
+    return focus && focus->top_window() == keyboardWindow && Fl::get_key(key) != 0;
+}
 
 bool pollHeadLightKey(KelObject& camera)
 {

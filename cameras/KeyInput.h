@@ -4,9 +4,16 @@
 #include <FL/Fl.H>
 
 class KelObject;
+class Fl_Window;
 
-// True while the key (an FLTK key number such as FL_Left, 'w' or FL_KP + '8') is held down now.
-inline bool toolkitKeyIsDown(int key) { return Fl::get_key(key) != 0; }
+// The window whose keyboard focus the camera keys need: the main window, set when it is built.
+// NOTE: Fl::get_key sees the whole display, keys typed into other programs included; so while the
+// focus is elsewhere (or this is unset) every key reads as not held.
+inline const Fl_Window* keyboardWindow = nullptr;
+
+// True while the key (an FLTK key number such as FL_Left, 'w' or FL_KP + '8') is held down now and
+// keyboardWindow has the keyboard focus.
+bool toolkitKeyIsDown(int key);
 
 // The cameras read the keyboard only through this pointer; tests point it at a fake.
 inline bool (*keyIsDown)(int key) = toolkitKeyIsDown;

@@ -29,8 +29,16 @@ make_work() {
 build_swapcount() { cc -shared -fPIC -O2 -o "$work/swapcount.so" "$root/tools/swapcount/swapcount.c" -ldl; }
 frames() { local f; f=$(awk '{print $1}' "$work/frames" 2>/dev/null); echo "${f:-0}"; }
 
-# Waits up to $1 seconds for the main window and sets `window`; fails when it does not appear.
+# Waits up to $1 seconds for the main window and sets `window`, then gives it the keyboard focus;
+# fails when it does not appear.
 find_window() {
   window=$(timeout "$1" xdotool search --sync --name "^Quorvex Zembrock!$" 2>/dev/null | head -n 1)
-  [ -n "$window" ]
+  [ -n "$window" ] || return 1
+  # The camera keys need the keyboard focus, which no window manager gives here.
+  local attempt
+  for attempt in $(seq 120); do
+    xdotool windowfocus "$window" 2>/dev/null
+    [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$window" ] && break
+    sleep 0.5
+  done
 }

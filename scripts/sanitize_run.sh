@@ -63,7 +63,7 @@ drive() {
   at 380 300; xdotool mousedown 1; sleep 1; xdotool mouseup 1
   echo "input: hours 0 to 24"
   drag 1 850 480 700 480; shot hour-0        # past the left end of "Time of Day (24hr)": 0
-  for _ in $(seq 24); do xdotool key Right; sleep 0.25; done; shot hour-24
+  drag 1 850 480 1000 480; shot hour-24      # past the right end: 24 (the controls take no keys)
   echo "input: FoV 1 and 180"
   drag 1 912 470 912 300; shot fov-top; sleep 1
   drag 1 912 470 912 650; shot fov-bottom; sleep 1

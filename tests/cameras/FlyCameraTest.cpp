@@ -1,4 +1,5 @@
 // Fly camera: viewing transform, keyboard flight with a fake keyboard, mouse turning, naming.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -211,6 +212,48 @@ TEST(FlyCameraTest, EachDragMeasuresFromThePreviousOneAndReleaseStopsTurning)
     EXPECT_EQ(camera.button, 0);
     mouseEvent(camera, FL_DRAG, 200, 108, 1);   // no button held at the start of this drag
     EXPECT_NEAR(camera.yaw, -0.1f, 1e-6);
+}
+
+TEST(FlyCameraTest, ADragKeepsItsButtonThroughKeyPresses)
+{
+    // A key pressed and released mid-drag becomes the toolkit's event key for the drag events that
+    // follow; the button of the press must still decide what they do.
+    struct Case {
+        const char* label;
+        int button, key;
+        float yawPerDrag;
+        int printedLines;
+    } cases[] = {
+        {"right button, Shift", 3, FL_Shift_L, -0.1f, 0},
+        {"left button, w", 1, 'w', -0.1f, 0},
+        {"middle button, Shift", 2, FL_Shift_L, 0, 4},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.label);
+        FlyCamera camera;
+        testing::internal::CaptureStdout();
+        mouseEvent(camera, FL_PUSH, 100, 100, test.button);
+        mouseEvent(camera, FL_DRAG, 110, 102, test.button);
+        Fl::e_keysym = test.key;
+        camera.handleEvent(FL_KEYBOARD);
+        camera.handleEvent(FL_DRAG);                  // still at (110, 102): nothing to turn
+        Fl::e_x = 120;
+        Fl::e_y = 104;
+        camera.handleEvent(FL_DRAG);                  // event key is the held key
+        camera.handleEvent(FL_KEYUP);
+        Fl::e_x = 130;
+        Fl::e_y = 106;
+        camera.handleEvent(FL_DRAG);                  // event key is the released key
+        const std::string out = testing::internal::GetCapturedStdout();
+
+        EXPECT_EQ(camera.button, test.button);
+        EXPECT_NEAR(camera.yaw, 3 * test.yawPerDrag, 1e-6);
+        EXPECT_EQ(camera.pitch, 0);
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), test.printedLines);
+        // Holding the left button keeps flying forward after the key.
+        const bool flew = pollAfter(camera, 30).changed && camera.posZ < 0;
+        EXPECT_EQ(flew, test.button == 1);
+    }
 }
 
 TEST(FlyCameraTest, MiddleDragPrintsThePositionAndDoesNotTurn)

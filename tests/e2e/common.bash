@@ -14,14 +14,29 @@ fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$work/out.txt" 2>/dev
 
 start_program() {
     cd "$root"
-    "$program" > "$work/out.txt" 2>&1 &
+    # Line-buffered, so that what the program prints can be read while it runs.
+    stdbuf -oL "$program" > "$work/out.txt" 2>&1 &
     pid=$!
     window=$(timeout 30 xdotool search --sync --name "^Quorvex Zembrock!$" 2>/dev/null | head -n 1)
     [ -n "$window" ] || fail "the main window did not appear"
+    # There is no window manager to give the new window the keyboard focus the camera keys need.
+    give_focus "$window"
+}
+
+# Gives X window $1 the keyboard focus and waits until it has it.
+give_focus() {
+    local attempt
+    for attempt in $(seq 40); do
+        xdotool windowfocus "$1" 2>/dev/null
+        [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.5
+    done
+    fail "window $1 did not take the keyboard focus"
 }
 
 # Screenshot of the main window alone into $1.
-shoot() { import -window "$window" "$1" 2>/dev/null || fail "screenshot failed"; }
+# (-silent: no bell before and after, which costs about a second a shot.)
+shoot() { import -silent -window "$window" "$1" 2>/dev/null || fail "screenshot failed"; }
 
 # Fraction (0..1) of the view's pixels for which an ImageMagick -fx condition holds.
 fraction() { convert "$1" -crop 760x605+5+5 +repage -fx "($2) ? 1 : 0" -format "%[fx:mean]" info:; }

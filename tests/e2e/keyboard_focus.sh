@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Keys go to the cameras only: after a click on any control of the column, arrows and space leave
+# every control as it was while the camera moves; keys typed into another window do not move the
+# camera; Escape closes the window, whichever camera is in use.
+source "$(dirname "$0")/common.bash"
+start_program
+sleep 4
+shots="${E2E_SHOTS:-$work}"
+
+# Sets position to the fly camera's "x,y,z", read from the line that a middle-button drag in the view
+# prints. The button is released only once the drag has been seen: the toolkit delivers pending
+# pointer motion after the other events, so an early release would turn the drag into a plain move.
+camera_position() {
+    local before count attempt
+    before=$(grep -c "^pos of camera" "$work/out.txt")
+    xdotool mousemove --window "$window" 380 300 mousedown 2
+    for attempt in $(seq 60); do
+        xdotool mousemove --window "$window" $((390 + attempt % 2 * 10)) 300
+        sleep 0.5
+        count=$(grep -c "^pos of camera" "$work/out.txt")
+        [ "$count" -gt "$before" ] && break
+    done
+    xdotool mouseup 2
+    [ "$count" -gt "$before" ] || fail "a middle-button drag printed no camera position"
+    position=$(grep "^pos of camera" "$work/out.txt" | tail -n 1 | sed 's/.*{\(.*\)}.*/\1/')
+}
+
+# Distance between two positions "x,y,z".
+distance() { awk -v a="$1" -v b="$2" 'BEGIN { split(a, p, ","); split(b, q, ",");
+    print sqrt((p[1]-q[1])^2 + (p[2]-q[2])^2 + (p[3]-q[3])^2) }'; }
+
+# The controls, as "name:x,y,width,height" in the control column, which starts at (770, 5) in the window.
+controls=("view list:0,0,155,165" "Follow:0,185,70,25" "Fly:80,185,70,25" "sights list:0,220,155,165"
+          "Time of Day:10,465,115,20" "FoV:135,425,15,75" "speedup:70,545,85,25"
+          "Backface Cull:0,575,75,25" "textured ground:80,575,75,25")
+
+# Screenshot of the control column into $1, the frame-rate box (which changes on its own) blacked out.
+shoot_controls() {
+    import -silent -window "$window" -crop 155x600+770+5 +repage "$work/column.png" 2>/dev/null ||
+        fail "screenshot failed"
+    convert "$work/column.png" -fill black -draw "rectangle 105,515 154,539" "$1"
+}
+
+# Succeeds when the column screenshots $1 and $2 agree in every pixel.
+same_controls() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+
+# Names the controls drawn differently in column screenshots $1 and $2.
+changed_controls() {
+    local entry x y w h
+    for entry in "${controls[@]}"; do
+        IFS=, read -r x y w h <<< "${entry#*:}"
+        [ "$(compare -metric AE "$1[${w}x${h}+$x+$y]" "$2[${w}x${h}+$x+$y]" null: 2>&1)" = "0" ] ||
+            echo -n "\"${entry%%:*}\" "
+    done
+}
+
+# Column screenshot $1 once the controls have stopped changing (a click's redraw may come a frame late).
+settled_controls() {
+    local attempt
+    shoot_controls "$1"
+    for attempt in $(seq 20); do
+        sleep 0.5
+        shoot_controls "$work/again.png"
+        same_controls "$1" "$work/again.png" && return 0
+        mv "$work/again.png" "$1"
+    done
+    fail "the controls kept changing after a click"
+}
+
+# Clicks the control at ($2, $3) called $1, then holds each arrow key and space: no control may change.
+click_then_keys() {
+    local label="$1" key
+    xdotool mousemove --window "$window" "$2" "$3" click 1
+    settled_controls "$shots/clicked-$label.png"
+    for key in Left Right Up Down space; do
+        xdotool keydown "$key"; sleep 0.3; xdotool keyup "$key"; sleep 0.4
+        shoot_controls "$work/after.png"
+        same_controls "$shots/clicked-$label.png" "$work/after.png" && continue
+        cp "$work/after.png" "$shots/keys-$label.png"
+        fail "after a click on \"$label\", $key changed $(changed_controls "$shots/clicked-$label.png" "$work/after.png")"
+    done
+}
+
+# With the fly camera: each slider and toggle button, then "Fly". Space flies the camera forward.
+camera_position; start="$position"
+click_then_keys "Time of Day" 850 480
+click_then_keys "FoV" 912 470
+click_then_keys "speedup" 895 562
+click_then_keys "Backface Cull" 807 592
+click_then_keys "textured ground" 887 592
+click_then_keys "Fly" 885 202
+camera_position; flown="$position"
+moved=$(distance "$start" "$flown")
+at_least "$moved" 10 || fail "the camera moved only $moved units with the keys after the clicks"
+
+# Another window takes the keyboard focus: w held there leaves the camera where it is.
+convert -size 160x120 xc:gray70 "$work/other.png"
+display -title "other window" -geometry 160x120+1000+800 "$work/other.png" &
+other_pid=$!
+trap 'kill "$pid" "$other_pid" 2>/dev/null; rm -rf "$work"' EXIT
+other=$(timeout 30 xdotool search --sync --name "^other window$" 2>/dev/null | head -n 1)
+[ -n "$other" ] || fail "the other window did not appear"
+give_focus "$other"
+xdotool keydown w; sleep 1.5; xdotool keyup w; sleep 0.5
+camera_position; unfocused="$position"
+[ "$unfocused" = "$flown" ] || fail "w held in another window moved the camera from $flown to $unfocused"
+
+# The town's window has the focus again: w flies, with no click.
+give_focus "$window"
+xdotool keydown w; sleep 1.5; xdotool keyup w; sleep 0.5
+camera_position; refocused="$position"
+moved=$(distance "$unfocused" "$refocused")
+at_least "$moved" 10 || fail "w moved the camera only $moved units once the town had the focus again"
+
+# The lists and "Follow" choose other cameras; the map camera pans with the arrows.
+click_then_keys "view list" 800 14
+click_then_keys "Follow" 805 202
+click_then_keys "sights list" 840 300
+
+# Escape closes the window, even with the map camera (which claims every event) under the pointer.
+xdotool mousemove --window "$window" 885 202 click 1; sleep 0.5
+xdotool mousemove --window "$window" 800 14 click 1; sleep 0.5
+xdotool mousemove --window "$window" 380 300
+sleep 1
+xdotool key Escape
+for attempt in $(seq 60); do kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+kill -0 "$pid" 2>/dev/null && fail "Escape did not close the window"
+wait "$pid"; status=$?
+[ "$status" -eq 1 ] || fail "exit status $status after Escape, expected 1"
+echo "PASS"
