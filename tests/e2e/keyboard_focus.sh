@@ -101,6 +101,8 @@ trap 'kill "$pid" "$other_pid" 2>/dev/null; rm -rf "$work"' EXIT
 other=$(timeout 30 xdotool search --sync --name "^other window$" 2>/dev/null | head -n 1)
 [ -n "$other" ] || fail "the other window did not appear"
 give_focus "$other"
+# The town learns of the change from its event queue, a frame or more later on a busy machine.
+sleep 1.5
 xdotool keydown w; sleep 1.5; xdotool keyup w; sleep 0.5
 camera_position; unfocused="$position"
 [ "$unfocused" = "$flown" ] || fail "w held in another window moved the camera from $flown to $unfocused"
