@@ -284,6 +284,7 @@ auto timed(std::string what, Step step)
     return result;
 }
 
+std::string lastImageRead;   // the mipmaps that follow a read are built from its pixels
 BenchClock::time_point listStart;
 uint32_t listStartedAt = 0;
 std::string listOwner;
@@ -302,8 +303,11 @@ void __real_glEndList();
 // loadImage(path, type, width, height): a failed attempt in an earlier search directory counts too.
 unsigned char* __wrap__Z9loadImagePKciRiS1_(const char* path, int type, int& width, int& height)
 {
-    return timed(std::string("read ") + path,
-                 [&] { return __real__Z9loadImagePKciRiS1_(path, type, width, height); });
+    unsigned char* pixels = timed(std::string("read ") + path,
+                                  [&] { return __real__Z9loadImagePKciRiS1_(path, type, width, height); });
+    if (pixels)
+        lastImageRead = path;
+    return pixels;
 }
 
 // loadProgramOnce: only the call that builds the program is recorded.
@@ -327,7 +331,7 @@ void __wrap__Z15loadProgramOnceRjRbPKcS2_S2_b(unsigned int& program, bool& loadT
 GLint __wrap_gluBuild2DMipmaps(GLenum target, GLint components, GLint width, GLint height, GLenum format,
                                GLenum type, const void* data)
 {
-    return timed("mipmaps " + std::to_string(width) + "x" + std::to_string(height), [&] {
+    return timed("mipmaps " + std::to_string(width) + "x" + std::to_string(height) + " of " + lastImageRead, [&] {
         return __real_gluBuild2DMipmaps(target, components, width, height, format, type, data);
     });
 }
