@@ -28,7 +28,8 @@ void main()
         vec3 normal = normalize(Shading.xyz);
         vec3 position = Place;
         vec3 toLight = LightPosition - position;
-        vec3 lightVec = toLight / max(length(toLight), 0.0001);
+        // Square roots and divisions are slow in a software renderer: one reciprocal root per unit vector.
+        vec3 lightVec = toLight * inversesqrt(max(dot(toLight, toLight), 1.0e-8));
         // Daylight follows the sun: 0 from 19h to 5h, rising to 1 at noon (0.2243995 = pi / 14 per hour).
         float daylight = clamp(sin((timeOfDay - 5.0) * 0.2243995), 0.0, 1.0);
         vec3 cool = min(CoolColor + DiffuseCool * SurfaceColor, 1.0);
@@ -37,7 +38,7 @@ void main()
         float towardLight = (dot(lightVec, normal) + 1.0) * 0.5;
         vec3 tone = mix(cool, warm, towardLight * mix(0.6, 1.0, daylight));
         // The highlight's power of 32 by five squarings.
-        float highlight = max(dot(reflect(-lightVec, normal), -position / max(length(position), 0.0001)), 0.0);
+        float highlight = max(dot(reflect(-lightVec, normal), -position * inversesqrt(max(dot(position, position), 1.0e-8))), 0.0);
         highlight *= highlight;
         highlight *= highlight;
         highlight *= highlight;

@@ -19,7 +19,7 @@ void main()
     // The sun's direction is the zero vector at night: only the ambient share is left then.
     vec3 sun = gl_LightSource[0].position.xyz;
     float sunDiffuse = 0.0;
-    if (length(sun) > 0.0)
+    if (dot(sun, sun) > 0.0)
         sunDiffuse = max(dot(normal, normalize(sun)), 0.0);
     vec3 light = gl_LightModel.ambient.rgb + gl_LightSource[0].ambient.rgb + gl_LightSource[0].diffuse.rgb * sunDiffuse;
     vec4 litColor = vec4(gl_Color.rgb * min(light, 1.0), gl_Color.a);
