@@ -1,30 +1,30 @@
-// Time-shifted warm/cool shading, vertex stage: eye-space lighting terms for the fragment stage.
+// Time-shifted warm/cool shading, vertex stage: kept as short as the look allows, since the L-system
+// trees run it for some hundred thousand vertices a frame while they cover few pixels. A program whose
+// uniforms were never set (SurfaceColor zero) lights the vertex colour as the fixed pipeline would with
+// the sun (light 0); one whose uniforms were set hands the eye-space normal and position on for the
+// warm/cool shading per fragment. Both share two varyings, chosen here.
 // NOTE: the loader joins these lines without line breaks; keep every statement on one line.
-uniform vec3 LightPosition;   // eye coordinates
+uniform vec3 SurfaceColor;
 
-varying float NdotL;          // 0 facing away from LightPosition, 1 facing it
-varying vec3 ReflectVec;
-varying vec3 ViewVec;
-varying vec4 LitColor;        // the vertex colour lit by the sun (light 0), as the fixed pipeline would
+varying vec4 Shading;         // unset: the lit vertex colour; set: the eye-space normal
+varying vec3 Place;           // unset: the texture coordinate in xy; set: the eye-space position
 
 void main()
 {
-    vec3 position = vec3(gl_ModelViewMatrix * gl_Vertex);
-    vec3 normal = normalize(gl_NormalMatrix * gl_Normal);
-    vec3 toLight = LightPosition - position;
-    vec3 lightVec = toLight / max(length(toLight), 0.0001);
-    ReflectVec = reflect(-lightVec, normal);
-    ViewVec = -position / max(length(position), 0.0001);
-    NdotL = (dot(lightVec, normal) + 1.0) * 0.5;
+    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+    // The town only rotates, moves and scales evenly, so the model-view matrix turns normals as the
+    // normal matrix would, and normalising takes out the scale. It spares the driver an inverse per draw.
+    vec3 normal = normalize((gl_ModelViewMatrix * vec4(gl_Normal, 0.0)).xyz);
 
     // The sun's direction is the zero vector at night: only the ambient share is left then.
     vec3 sun = gl_LightSource[0].position.xyz;
     float sunDiffuse = 0.0;
-    if (length(sun) > 0.0)
+    if (dot(sun, sun) > 0.0)
         sunDiffuse = max(dot(normal, normalize(sun)), 0.0);
     vec3 light = gl_LightModel.ambient.rgb + gl_LightSource[0].ambient.rgb + gl_LightSource[0].diffuse.rgb * sunDiffuse;
-    LitColor = vec4(gl_Color.rgb * min(light, 1.0), gl_Color.a);
+    vec4 litColor = vec4(gl_Color.rgb * min(light, 1.0), gl_Color.a);
 
-    gl_TexCoord[0] = gl_MultiTexCoord0;
-    gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+    bool unset = SurfaceColor == vec3(0.0);
+    Shading = unset ? litColor : vec4(normal, 0.0);
+    Place = unset ? vec3(gl_MultiTexCoord0.st, 0.0) : vec3(gl_ModelViewMatrix * gl_Vertex);
 }

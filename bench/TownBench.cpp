@@ -1,8 +1,10 @@
-// Frame-time benchmark: the complete town against an empty world (sky and ground only) in one process,
-// each top-level object's share of the town frame, time to the first frame and peak resident memory.
+// Frame-time benchmark: the complete town against an empty world (sky and ground only) and against a floor
+// (the town with every shader pair replaced by a pass-through pair) in one process, each top-level object's
+// share of the town frame, time to the first frame with its split, and peak resident memory.
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <cxxabi.h>
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <algorithm>
 #include <chrono>
@@ -15,10 +17,23 @@
 #include <typeinfo>
 #include <unistd.h>
 #include <vector>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_DUMP_STATS_AT(label)
+#endif
 #include "app/FrameState.h"
 #include "app/MainWindow.h"
 #include "app/TownViewWidget.h"
+#include "resources/ShaderLoader.h"
 #include "resources/SearchPaths.h"
+#include "town/Buildings.h"
+#include "town/ClownCar.h"
+#include "town/HeightMapTest.h"
+#include "town/Houses.h"
+#include "town/MrGorilla.h"
+#include "town/ParticleSystem.h"
 #include "town/TownLayout.h"
 #include "town/Trees.h"
 #include "world/Clock.h"
@@ -157,25 +172,211 @@ struct Bench {
     }
 };
 
+// Every program handle of the town, with the pair each one is built from.
+struct ProgramHandle {
+    unsigned int* handle;
+    const char* pair;
+};
+const ProgramHandle programHandles[] = {
+    {&timeShiftProgram, "TimeShifted"}, {&Bunker::program, "TimeShifted"},  {&ClownCar::program, "TimeShifted"},
+    {&Store::program, "ProcBump"},      {&HeightMapTest::bumpProgram, "ProcBump"},
+    {&BillTree::program, "BillTrans"},  {&MrGorilla::program, "BillTrans"}, {&ParticleSystem::program, "TranspTexture"},
+};
+
+// The programs a world draws with, one per entry of programHandles.
+using ProgramSet = std::vector<unsigned int>;
+
+ProgramSet currentPrograms()
+{
+    ProgramSet set;
+    for (const ProgramHandle& p : programHandles)
+        set.push_back(*p.handle);
+    return set;
+}
+
+void installPrograms(const ProgramSet& set)
+{
+    for (size_t i = 0; i < set.size(); ++i)
+        *programHandles[i].handle = set[i];
+}
+
+// The floor: for each user its own instance of the pass-through pair in bench/floor, which declares the
+// same uniforms as the real pair and samples unit 0 once per fragment.
+ProgramSet loadFloorPrograms()
+{
+    ProgramSet set;
+    for (const ProgramHandle& p : programHandles) {
+        const std::string vertex = std::string("bench/floor/") + p.pair + ".vert";
+        const std::string fragment = std::string("bench/floor/") + p.pair + ".frag";
+        const char* error = nullptr;
+        set.push_back(loadShaderProgram(vertex.c_str(), fragment.c_str(), error));
+        if (set.back() == 0)
+            fprintf(stderr, "town_bench: floor pair %s failed: %s\n", p.pair, error ? error : "");
+    }
+    return set;
+}
+
 struct World {
     const char* label;
     std::vector<KelObject*> list;
+    ProgramSet programs;
     std::vector<double> frameMs, tickMs;
 };
 
 // Alternates blocks of frames between the worlds so that a change in the machine's load hits all alike.
+// Under callgrind every block's counts are dumped under its world's label (bench/callgrind_worlds.sh).
 __attribute__((noinline)) void measureWorlds(Bench& bench, std::vector<World>& worlds, int frames)
 {
     const int block = std::min(50, frames);
+    CALLGRIND_START_INSTRUMENTATION;
+    CALLGRIND_DUMP_STATS_AT("before measuring");
     while (static_cast<int>(worlds[0].frameMs.size()) < frames) {
         for (World& world : worlds) {
             theWorld = world.list;
+            installPrograms(world.programs);
             bench.tickMs.clear();
             for (int i = 0; i < block; ++i)
                 world.frameMs.push_back(bench.frame());
             world.tickMs.insert(world.tickMs.end(), bench.tickMs.begin(), bench.tickMs.end());
+            CALLGRIND_DUMP_STATS_AT(world.label);
         }
     }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// First-frame split. The benchmark is linked with --wrap for the loading steps (bench/CMakeLists.txt),
+// so every texture read, mipmap build, program build and display-list compile passes through here
+// and is timed where it happens, without any change to the program's own code.
+
+namespace {
+
+struct StartupStep {
+    std::string what;
+    uint32_t at;   // msClock() when the step began
+    double ms;
+};
+std::vector<StartupStep> startupSteps;
+bool timingStartup = true;
+
+// The demangled function that called the wrapped one, e.g. "PrettyTrees::draw(FrameState&)".
+std::string callerName(void* address)
+{
+    Dl_info info;
+    if (!dladdr(address, &info) || !info.dli_sname)
+        return "?";
+    int status = 0;
+    char* text = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+    std::string result = status == 0 && text ? text : info.dli_sname;
+    free(text);
+    return result;
+}
+
+template <typename Step>
+auto timed(std::string what, Step step)
+{
+    const uint32_t at = msClock();
+    const auto start = BenchClock::now();
+    auto result = step();
+    if (timingStartup)
+        startupSteps.push_back({std::move(what), at, msSince(start)});
+    return result;
+}
+
+std::string lastImageRead;   // the mipmaps that follow a read are built from its pixels
+BenchClock::time_point listStart;
+uint32_t listStartedAt = 0;
+std::string listOwner;
+
+} // namespace
+
+extern "C" {
+unsigned char* __real__Z9loadImagePKciRiS1_(const char* path, int type, int& width, int& height);
+void __real__Z15loadProgramOnceRjRbPKcS2_S2_b(unsigned int& program, bool& loadTried, const char* vertexFile,
+                                              const char* fragmentFile, const char* alertPrefix, bool appendError);
+GLint __real_gluBuild2DMipmaps(GLenum target, GLint components, GLint width, GLint height, GLenum format,
+                               GLenum type, const void* data);
+void __real_glNewList(GLuint list, GLenum mode);
+void __real_glEndList();
+
+// loadImage(path, type, width, height): a failed attempt in an earlier search directory counts too.
+unsigned char* __wrap__Z9loadImagePKciRiS1_(const char* path, int type, int& width, int& height)
+{
+    unsigned char* pixels = timed(std::string("read ") + path,
+                                  [&] { return __real__Z9loadImagePKciRiS1_(path, type, width, height); });
+    if (pixels)
+        lastImageRead = path;
+    return pixels;
+}
+
+// loadProgramOnce: only the call that builds the program is recorded.
+void __wrap__Z15loadProgramOnceRjRbPKcS2_S2_b(unsigned int& program, bool& loadTried, const char* vertexFile,
+                                              const char* fragmentFile, const char* alertPrefix, bool appendError)
+{
+    if (program != 0 || loadTried) {
+        __real__Z15loadProgramOnceRjRbPKcS2_S2_b(program, loadTried, vertexFile, fragmentFile, alertPrefix,
+                                                 appendError);
+        return;
+    }
+    const std::string what = std::string("compile+link ") + vertexFile + " + " + fragmentFile + " for " +
+                             callerName(__builtin_return_address(0));
+    timed(what, [&] {
+        __real__Z15loadProgramOnceRjRbPKcS2_S2_b(program, loadTried, vertexFile, fragmentFile, alertPrefix,
+                                                 appendError);
+        return 0;
+    });
+}
+
+GLint __wrap_gluBuild2DMipmaps(GLenum target, GLint components, GLint width, GLint height, GLenum format,
+                               GLenum type, const void* data)
+{
+    return timed("mipmaps " + std::to_string(width) + "x" + std::to_string(height) + " of " + lastImageRead, [&] {
+        return __real_gluBuild2DMipmaps(target, components, width, height, format, type, data);
+    });
+}
+
+void __wrap_glNewList(GLuint list, GLenum mode)
+{
+    listOwner = callerName(__builtin_return_address(0));
+    listStartedAt = msClock();
+    listStart = BenchClock::now();
+    __real_glNewList(list, mode);
+}
+
+void __wrap_glEndList()
+{
+    __real_glEndList();
+    if (timingStartup)
+        startupSteps.push_back({"display list of " + listOwner, listStartedAt, msSince(listStart)});
+}
+}
+
+namespace {
+
+// Prints the first frame's steps in order, then their sums by kind and what the rest of the frame took.
+void printStartupSplit(uint32_t builtAt, uint32_t shownAt, uint32_t firstFrameAt)
+{
+    printf("\nfirst frame split (ms since process start when the step began, and its duration):\n");
+    printf("  %6u  town built (objects only, no OpenGL)\n", builtAt);
+    printf("  %6u  window shown: %u ms after the town was built\n", shownAt, shownAt - builtAt);
+    double reading = 0, mipmaps = 0, programs = 0, lists = 0;
+    for (const StartupStep& step : startupSteps) {
+        printf("  %6u  %8.1f  %s\n", step.at, step.ms, step.what.c_str());
+        if (step.what.compare(0, 5, "read ") == 0)
+            reading += step.ms;
+        else if (step.what.compare(0, 8, "mipmaps ") == 0)
+            mipmaps += step.ms;
+        else if (step.what.compare(0, 8, "compile+") == 0)
+            programs += step.ms;
+        else
+            lists += step.ms;
+    }
+    const double frame = firstFrameAt - shownAt;
+    printf("  %6u  first frame finished\n", firstFrameAt);
+    printf("  from window shown to first frame finished %.0f ms: texture reads %.1f, mipmaps %.1f, programs %.1f, "
+           "display lists %.1f, the rest (drawing, the driver's shader code made at first use, swap) %.1f\n",
+           frame, reading, mipmaps, programs, lists, frame - reading - mipmaps - programs - lists);
 }
 
 } // namespace
@@ -208,6 +409,7 @@ int main(int argc, char** argv)
     view->make_current();
     glFinish();
     const uint32_t firstFrameAt = msClock();
+    timingStartup = false;
     const double kernelFirstFrame = msSinceKernelStart();
     const long rssAfterFirst = statusKiB("VmHWM:");
 
@@ -218,6 +420,7 @@ int main(int argc, char** argv)
     printf("start-up: town built at %u ms, window shown at %u ms, first frame finished at %u ms after process "
            "start (%.0f ms by the kernel's start time, 10 ms ticks)\n",
            builtAt, shownAt, firstFrameAt, kernelFirstFrame);
+    printStartupSplit(builtAt, shownAt, firstFrameAt);
 
     Bench bench{view, {}};
     std::vector<KelObject*> town = theWorld;
@@ -230,6 +433,14 @@ int main(int argc, char** argv)
     theWorld = empty;
     for (int i = 0; i < std::min(50, frames / 10); ++i)
         bench.frame();
+    // The floor's programs get the same warm-up, since the driver makes its shader code at first use.
+    const ProgramSet realPrograms = currentPrograms();
+    const ProgramSet floorPrograms = loadFloorPrograms();
+    installPrograms(floorPrograms);
+    theWorld = town;
+    for (int i = 0; i < std::min(50, frames / 10); ++i)
+        bench.frame();
+    installPrograms(realPrograms);
 
     // The L-system trees' display lists hold one matrix change per segment (5760 small draws a frame);
     // the town without them shows how much of the frame they take.
@@ -237,11 +448,13 @@ int main(int argc, char** argv)
     for (KelObject* o : town)
         if (!dynamic_cast<PrettyTrees*>(o))
             withoutTrees.push_back(o);
-    std::vector<World> worlds = {{"complete town", town, {}, {}},
-                                 {"empty world", empty, {}, {}},
-                                 {"town without PrettyTrees", withoutTrees, {}, {}}};
+    std::vector<World> worlds = {{"complete town", town, realPrograms, {}, {}},
+                                 {"empty world", empty, realPrograms, {}, {}},
+                                 {"floor (pass-through pairs)", town, floorPrograms, {}, {}},
+                                 {"town without PrettyTrees", withoutTrees, realPrograms, {}, {}}};
     measureWorlds(bench, worlds, frames);
     theWorld = town;
+    installPrograms(realPrograms);
 
     printf("\nframe = idle tick + redraw (draw, buffer swap) + glFinish\n");
     for (const World& world : worlds)
@@ -249,9 +462,13 @@ int main(int argc, char** argv)
     printSummary("idle tick alone, town", worlds[0].tickMs);
     printSummary("idle tick alone, empty", worlds[1].tickMs);
     const Summary t = summarize(worlds[0].frameMs), e = summarize(worlds[1].frameMs);
-    const Summary n = summarize(worlds[2].frameMs);
+    const Summary f = summarize(worlds[2].frameMs), n = summarize(worlds[3].frameMs);
     printf("ratio town / empty: %.2f (medians), %.2f (minima)   goal: at most 2\n", t.median / e.median,
            t.min / e.min);
+    // The floor is the town drawn the same way with the cheapest pairs that keep the shader interfaces:
+    // this ratio is what our shader code costs over what the drawing itself forces.
+    printf("ratio town / floor: %.3f (medians), %.3f (minima)   goal: at most 1.15 by medians\n",
+           t.median / f.median, t.min / f.min);
     printf("ratio town without PrettyTrees / empty: %.2f (medians), %.2f (minima)\n", n.median / e.median,
            n.min / e.min);
 
@@ -283,8 +500,10 @@ int main(int argc, char** argv)
     getrusage(RUSAGE_SELF, &usage);
     printf("\npeak resident memory: %.1f MiB (VmHWM %.1f MiB; %.1f MiB at the first frame)\n",
            usage.ru_maxrss / 1024.0, statusKiB("VmHWM:") / 1024.0, rssAfterFirst / 1024.0);
-    printf("goals: frame ratio %.2f (<= 2: %s); first frame %u ms (<= 500: %s)\n", t.median / e.median,
-           t.median <= 2 * e.median ? "met" : "NOT met", firstFrameAt, firstFrameAt <= 500 ? "met" : "NOT met");
+    printf("goals: ratio town / empty %.2f (<= 2: %s); ratio town / floor %.3f (<= 1.15: %s); first frame %u ms "
+           "(<= 300: %s)\n",
+           t.median / e.median, t.median <= 2 * e.median ? "met" : "NOT met", t.median / f.median,
+           t.median <= 1.15 * f.median ? "met" : "NOT met", firstFrameAt, firstFrameAt <= 300 ? "met" : "NOT met");
     window->hide();
     return 0;
 }
