@@ -252,7 +252,9 @@ __attribute__((noinline)) void measureWorlds(Bench& bench, std::vector<World>& w
 
 namespace {
 
+enum class StepKind { TextureRead, Mipmaps, Program, DisplayList };
 struct StartupStep {
+    StepKind kind;
     std::string what;
     uint32_t at;   // msClock() when the step began
     double ms;
@@ -274,13 +276,13 @@ std::string callerName(void* address)
 }
 
 template <typename Step>
-auto timed(std::string what, Step step)
+auto timed(StepKind kind, std::string what, Step step)
 {
     const uint32_t at = msClock();
     const auto start = BenchClock::now();
     auto result = step();
     if (timingStartup)
-        startupSteps.push_back({std::move(what), at, msSince(start)});
+        startupSteps.push_back({kind, std::move(what), at, msSince(start)});
     return result;
 }
 
@@ -303,7 +305,7 @@ void __real_glEndList();
 // loadImage(path, type, width, height): a failed attempt in an earlier search directory counts too.
 unsigned char* __wrap__Z9loadImagePKciRiS1_(const char* path, int type, int& width, int& height)
 {
-    unsigned char* pixels = timed(std::string("read ") + path,
+    unsigned char* pixels = timed(StepKind::TextureRead, std::string("read ") + path,
                                   [&] { return __real__Z9loadImagePKciRiS1_(path, type, width, height); });
     if (pixels)
         lastImageRead = path;
@@ -321,7 +323,7 @@ void __wrap__Z15loadProgramOnceRjRbPKcS2_S2_b(unsigned int& program, bool& loadT
     }
     const std::string what = std::string("compile+link ") + vertexFile + " + " + fragmentFile + " for " +
                              callerName(__builtin_return_address(0));
-    timed(what, [&] {
+    timed(StepKind::Program, what, [&] {
         __real__Z15loadProgramOnceRjRbPKcS2_S2_b(program, loadTried, vertexFile, fragmentFile, alertPrefix,
                                                  appendError);
         return 0;
@@ -331,7 +333,7 @@ void __wrap__Z15loadProgramOnceRjRbPKcS2_S2_b(unsigned int& program, bool& loadT
 GLint __wrap_gluBuild2DMipmaps(GLenum target, GLint components, GLint width, GLint height, GLenum format,
                                GLenum type, const void* data)
 {
-    return timed("mipmaps " + std::to_string(width) + "x" + std::to_string(height) + " of " + lastImageRead, [&] {
+    return timed(StepKind::Mipmaps, "mipmaps " + std::to_string(width) + "x" + std::to_string(height) + " of " + lastImageRead, [&] {
         return __real_gluBuild2DMipmaps(target, components, width, height, format, type, data);
     });
 }
@@ -348,7 +350,7 @@ void __wrap_glEndList()
 {
     __real_glEndList();
     if (timingStartup)
-        startupSteps.push_back({"display list of " + listOwner, listStartedAt, msSince(listStart)});
+        startupSteps.push_back({StepKind::DisplayList, "display list of " + listOwner, listStartedAt, msSince(listStart)});
 }
 }
 
@@ -363,14 +365,12 @@ void printStartupSplit(uint32_t builtAt, uint32_t shownAt, uint32_t firstFrameAt
     double reading = 0, mipmaps = 0, programs = 0, lists = 0;
     for (const StartupStep& step : startupSteps) {
         printf("  %6u  %8.1f  %s\n", step.at, step.ms, step.what.c_str());
-        if (step.what.compare(0, 5, "read ") == 0)
-            reading += step.ms;
-        else if (step.what.compare(0, 8, "mipmaps ") == 0)
-            mipmaps += step.ms;
-        else if (step.what.compare(0, 8, "compile+") == 0)
-            programs += step.ms;
-        else
-            lists += step.ms;
+        switch (step.kind) {
+        case StepKind::TextureRead: reading += step.ms; break;
+        case StepKind::Mipmaps: mipmaps += step.ms; break;
+        case StepKind::Program: programs += step.ms; break;
+        case StepKind::DisplayList: lists += step.ms; break;
+        }
     }
     const double frame = firstFrameAt - shownAt;
     printf("  %6u  first frame finished\n", firstFrameAt);

@@ -56,7 +56,6 @@ TextureRecord* fetchTexture(const char* name, bool wrapS, bool wrapT)
     // Rows are tightly packed; the alignment stays 1 for every later upload too.
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const int result = gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    const char* errorText = reinterpret_cast<const char*>(gluErrorString(result));
-    printf("Build MipMap(%d %d) returns %d = %s (%d)\n", width, height, result, errorText ? errorText : "", result);
+    printf("Build MipMap(%d %d) returns %d = %s (%d)\n", width, height, result, gluErrorText(result), result);
     return record;
 }

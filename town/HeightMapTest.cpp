@@ -90,9 +90,7 @@ void HeightMapTest::vertexNormal(const FaceNormals normals, int t, int c, float 
 void HeightMapTest::buildList()
 {
     displayList = glGenLists(1);
-    // GLU has no text for codes it does not know: print an empty line then.
-    const char* errorText = reinterpret_cast<const char*>(gluErrorString(glGetError()));
-    printf("%s\n", errorText ? errorText : "");
+    printf("%s\n", gluErrorText(glGetError()));
 
     // Create the texture outside the list, so the list records a bind and not a texture upload.
     fetchTexture("ground.png", true, true);

@@ -1,6 +1,7 @@
 // The shader-using town objects: one program per class, loaded at the first draw of any instance, and
 // the uniform values in force when each class draws with it.
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include "GlTestContext.h"
@@ -265,8 +266,9 @@ protected:
                 drawnWith.push_back(state.values);
         }
         // After the draw the last values set stay in the program.
-        if (!drawnWith.empty())
+        if (!drawnWith.empty()) {
             EXPECT_EQ(readUniforms(program, table), drawnWith.back());
+        }
         glDeleteProgram(program);
         Drawn::program = savedProgram;
         Drawn::loadTried = savedTried;
@@ -284,13 +286,23 @@ TEST_F(ShaderUniformsTest, StoreSignIsDrawnWithItsBumpValues)
     EXPECT_EQ(uniformsWhileDrawing<Store>(sign, [&] { store.draw(fs); }), std::vector<UniformValues>{tableValues(sign)});
 }
 
+// The time-shift program's seven uniforms as the bunker and the cars set them; they differ in the hour,
+// the surface colour and the cool colour only.
+static UniformTable timeShiftTable(int hour, const std::array<float, 3>& surface, const std::array<float, 3>& cool)
+{
+    return {{"timeOfDay", 1, {static_cast<float>(hour)}},
+            {"LightPosition", 3, {0, 10, 4}},
+            {"SurfaceColor", 3, {surface[0], surface[1], surface[2]}},
+            {"WarmColor", 3, {0.6f, 0.6f, 0.6f}},
+            {"CoolColor", 3, {cool[0], cool[1], cool[2]}},
+            {"DiffuseWarm", 1, {0.45f}},
+            {"DiffuseCool", 1, {0.45f}}};
+}
+
 TEST_F(ShaderUniformsTest, BunkerDishIsDrawnWithTheHourAndItsColours)
 {
     const int hour = 15;
-    const UniformTable dish = {{"timeOfDay", 1, {hour}},           {"LightPosition", 3, {0, 10, 4}},
-                               {"SurfaceColor", 3, {0.75f, 0.25f, 0.25f}}, {"WarmColor", 3, {0.6f, 0.6f, 0.6f}},
-                               {"CoolColor", 3, {0, 0, 0.6f}},     {"DiffuseWarm", 1, {0.45f}},
-                               {"DiffuseCool", 1, {0.45f}}};
+    const UniformTable dish = timeShiftTable(hour, {0.75f, 0.25f, 0.25f}, {0, 0, 0.6f});
     FrameState fs;
     fs.hour = hour;
     Bunker bunker;
@@ -301,12 +313,8 @@ TEST_F(ShaderUniformsTest, BunkerDishIsDrawnWithTheHourAndItsColours)
 TEST_F(ShaderUniformsTest, CarBodyThenCabinEachWithItsOwnColour)
 {
     const int hour = 9;
-    const UniformTable body = {{"timeOfDay", 1, {hour}},       {"LightPosition", 3, {0, 10, 4}},
-                               {"SurfaceColor", 3, {1, 0.5f, 0}}, {"WarmColor", 3, {0.6f, 0.6f, 0.6f}},
-                               {"CoolColor", 3, {0, 0, 0}},    {"DiffuseWarm", 1, {0.45f}},
-                               {"DiffuseCool", 1, {0.45f}}};
-    UniformTable cabin = body;
-    cabin[2] = {"SurfaceColor", 3, {0.5f, 1, 1}};
+    const UniformTable body = timeShiftTable(hour, {1, 0.5f, 0}, {0, 0, 0});
+    const UniformTable cabin = timeShiftTable(hour, {0.5f, 1, 1}, {0, 0, 0});
     FrameState fs;
     fs.hour = hour;
     ClownCar car;

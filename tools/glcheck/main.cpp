@@ -45,8 +45,7 @@ void check(const std::string& what)
 {
     for (GLenum e; (e = glGetError()) != GL_NO_ERROR;) {
         ++errorCount;
-        const char* text = reinterpret_cast<const char*>(gluErrorString(e));
-        printf("GL error 0x%04x (%s) in frame %d after %s\n", e, text ? text : "", frame, what.c_str());
+        printf("GL error 0x%04x (%s) in frame %d after %s\n", e, gluErrorText(e), frame, what.c_str());
     }
 }
 
