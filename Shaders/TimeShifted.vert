@@ -16,12 +16,14 @@ void main()
     // normal matrix would, and normalising takes out the scale. It spares the driver an inverse per draw.
     vec3 normal = normalize((gl_ModelViewMatrix * vec4(gl_Normal, 0.0)).xyz);
 
-    // The sun's direction is the zero vector at night: only the ambient share is left then.
+    // Only the sun's direction is read from the light state: every built-in light value a vertex shader
+    // reads costs the driver work on each of the trees' matrix changes. The rest is what the view sets:
+    // GL's scene ambient 0.2 and white diffuse (never changed), and a sun ambient of 0.4 while the sun
+    // is up (its direction non-zero), 0.2 at night.
     vec3 sun = gl_LightSource[0].position.xyz;
-    float sunDiffuse = 0.0;
+    float light = 0.4;
     if (dot(sun, sun) > 0.0)
-        sunDiffuse = max(dot(normal, normalize(sun)), 0.0);
-    vec3 light = gl_LightModel.ambient.rgb + gl_LightSource[0].ambient.rgb + gl_LightSource[0].diffuse.rgb * sunDiffuse;
+        light = 0.6 + max(dot(normal, normalize(sun)), 0.0);
     vec4 litColor = vec4(gl_Color.rgb * min(light, 1.0), gl_Color.a);
 
     bool unset = SurfaceColor == vec3(0.0);

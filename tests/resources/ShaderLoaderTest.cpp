@@ -2,6 +2,7 @@
 // the four shipped shader pairs (active uniforms, and what some of them draw).
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,9 @@
 #include <unistd.h>
 #include <vector>
 #include "GlTestContext.h"
+#include "app/FrameState.h"
+#include "app/TownViewWidget.h"
+#include "world/KelObject.h"
 #include "resources/SearchPaths.h"
 #include "resources/ShaderLoader.h"
 
@@ -308,7 +312,7 @@ protected:
     TempWorkDir dir;
 
     // Draws a quad over the whole view with the current program and returns the centre pixel.
-    static std::vector<unsigned char> drawQuad(float r, float g, float b, float a)
+    static std::vector<unsigned char> drawQuad(float r, float g, float b, float a, const float* normal = nullptr)
     {
         // Other tests share the context: draw without blending, depth test or culling.
         glPushAttrib(GL_ENABLE_BIT);
@@ -318,7 +322,10 @@ protected:
         glDisable(GL_ALPHA_TEST);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glColor4f(r, g, b, a);
-        glNormal3f(0, 0, 1);
+        if (normal)
+            glNormal3fv(normal);
+        else
+            glNormal3f(0, 0, 1);
         glBegin(GL_QUADS);
         glTexCoord2f(0, 0); glVertex3f(-1, -1, -0.5f);
         glTexCoord2f(1, 0); glVertex3f(1, -1, -0.5f);
@@ -405,28 +412,47 @@ TEST_F(ShippedShaderTest, TimeShiftedNoonDiffersFromMidnight)
     EXPECT_GT(midnight[2] * noon[0], noon[2] * midnight[0]);
 }
 
-TEST_F(ShippedShaderTest, TimeShiftedWithUnsetUniformsShowsLitVertexColour)
+// With its uniforms never set the pair lights the vertex colour by the sun as the view sets it up. The
+// shader reads only the sun's direction and takes the ambient shares from what setupLights leaves, so the
+// expected colour is worked out here from the light state itself: a change to the view's lights that the
+// shader does not follow fails this test.
+TEST_F(ShippedShaderTest, TimeShiftedWithUnsetUniformsLightsTheColourLikeTheViewsSun)
 {
     unsigned int program = load("TimeShifted.vert", "TimeShifted.frag");
     ASSERT_NE(0u, program) << output;
-    // OpenGL's default light 0: a white light along +z in eye space, onto the quad.
-    const GLfloat position[] = {0, 0, 1, 0}, white[] = {1, 1, 1, 1}, black[] = {0, 0, 0, 1};
-    const GLfloat modelAmbient[] = {0.2f, 0.2f, 0.2f, 1};
-    glPushAttrib(GL_LIGHTING_BIT);
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, black);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, modelAmbient);
-    glUseProgram(program);
-    std::vector<unsigned char> pixel = drawQuad(0.2f, 0.9f, 0.3f, 1);
-    glUseProgram(0);
+    const float colour[] = {0.5f, 0.3f, 0.9f, 1};
+    // Some face the sun fully (the light saturates), some only a little, some away from it.
+    const float normals[][3] = {{0, 0, 1}, {0.6f, 0.8f, 0}, {-1, 0, 0}, {0.8f, 0, 0.6f}, {0, -1, 0}, {0.2f, 0, 0.98f}, {0, 0.25f, 0.968f}};
+    int counter = 0;
+    KelObject camera("Camera", &counter);
+    FrameState fs;
+    fs.camera = &camera;
+    glPushAttrib(GL_LIGHTING_BIT | GL_ENABLE_BIT);
+    for (int hour : {0, 4, 5, 9, 12, 16, 19, 20, 24}) {
+        fs.hour = hour;
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        setupLights(fs);
+        GLfloat sceneAmbient[4], ambient[4], diffuse[4], sun[4];
+        glGetFloatv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
+        glGetLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+        glGetLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+        glGetLightfv(GL_LIGHT0, GL_POSITION, sun);
+        const float sunLength = std::sqrt(sun[0] * sun[0] + sun[1] * sun[1] + sun[2] * sun[2]);
+        for (const auto& n : normals) {
+            const float facing = sunLength > 0 ? std::max(0.f, (n[0] * sun[0] + n[1] * sun[1] + n[2] * sun[2]) / sunLength) : 0;
+            glUseProgram(program);
+            std::vector<unsigned char> pixel = drawQuad(colour[0], colour[1], colour[2], colour[3], n);
+            glUseProgram(0);
+            for (int c = 0; c < 3; ++c) {
+                const float light = std::min(1.f, sceneAmbient[c] + ambient[c] + diffuse[c] * facing);
+                EXPECT_NEAR(255 * colour[c] * light, pixel[c], 1.5)
+                    << "hour " << hour << ", normal (" << n[0] << ", " << n[1] << ", " << n[2] << "), channel " << c;
+            }
+        }
+    }
     glPopAttrib();
     glDeleteProgram(program);
-
-    // Fully lit: the colour comes out as given.
-    EXPECT_GT(pixel[1], 150);
-    EXPECT_GT(pixel[1], 2 * pixel[0]);
-    EXPECT_GT(pixel[1], 2 * pixel[2]);
 }
 
 TEST_F(ShippedShaderTest, SpriteShadersTintTextureAndKeepAlpha)
