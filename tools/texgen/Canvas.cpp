@@ -143,6 +143,26 @@ void Canvas::blend(int x, int y, const Rgba& c, float coverage)
     d.a = outA;
 }
 
+Canvas Canvas::halved() const
+{
+    Canvas half(w / 2, h / 2);
+    for (int y = 0; y < half.h; ++y)
+        for (int x = 0; x < half.w; ++x) {
+            Rgba sum{0, 0, 0, 0};
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const Rgba& c = get(2 * x + dx, 2 * y + dy);
+                    sum.r += c.r * c.a;
+                    sum.g += c.g * c.a;
+                    sum.b += c.b * c.a;
+                    sum.a += c.a;
+                }
+            const float weight = sum.a > 0 ? 1 / sum.a : 0;
+            half.set(x, y, rgb(sum.r * weight, sum.g * weight, sum.b * weight, sum.a / 4));
+        }
+    return half;
+}
+
 void Canvas::forEach(const std::function<Rgba(int, int)>& paint)
 {
     for (int y = 0; y < h; ++y)

@@ -86,6 +86,10 @@ public:
     // Width in pixels that drawText would cover.
     static int textWidth(const char* text, int scale);
 
+    // The picture at half the width and height, each pixel the mean of a 2x2 block. Colours are
+    // weighted by alpha, so transparent surroundings do not darken the edges of a cut-out.
+    Canvas halved() const;
+
     // Bytes top row first: 3 (RGB) or 4 (RGBA) per pixel.
     std::vector<uint8_t> bytes(int components) const;
 

@@ -10,10 +10,16 @@ namespace {
 
 enum class Format { PNG, JPEG, BMP, TGA, TGARunLength };
 
+enum class Size { AsPainted, Halved };
+
+// Most pictures are painted at twice the size they are written at: smaller images cut the program's
+// start-up (each one is read and its mipmaps are built during the first frame), and halving a larger
+// painting keeps thin lines and letters smooth.
 struct TextureFile {
     const char* name;
     Canvas (*paint)();
     Format format;
+    Size size = Size::Halved;
 };
 
 const TextureFile textureFiles[] = {
@@ -31,7 +37,7 @@ const TextureFile textureFiles[] = {
     {"gorillaClean.tga", paintGorilla, Format::TGARunLength},
     {"asphalt2.png", paintAsphalt, Format::PNG},
     {"ground.png", paintGround, Format::PNG},
-    {"Particle.bmp", paintParticle, Format::BMP},
+    {"Particle.bmp", paintParticle, Format::BMP, Size::AsPainted},
     {"tree4.tga", paintTree, Format::TGARunLength},
 };
 
@@ -61,7 +67,10 @@ int main(int argc, char** argv)
     int failures = 0;
     for (const TextureFile& file : textureFiles) {
         std::string path = directory + "/" + file.name;
-        if (!writeTexture(path, file.paint(), file.format)) ++failures;
+        Canvas image = file.paint();
+        if (file.size == Size::Halved)
+            image = image.halved();
+        if (!writeTexture(path, image, file.format)) ++failures;
     }
     return failures == 0 ? 0 : 1;
 }
