@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <string>
 #include <typeinfo>
 #include <unistd.h>
@@ -354,6 +355,67 @@ void __wrap_glEndList()
 }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The software renderer (llvmpipe) makes machine code with LLVM for every shader and state it meets
+// for the first time. The benchmark's symbols are exported, so defining two of LLVM's own entry points
+// here puts the benchmark in front of them: it counts the code modules by the kind the driver names
+// them after, and times the step that turns a module into machine code (or loads that code from the
+// driver's disk cache). Building each module before that step is not included. Other drivers never
+// call these, and the counts stay at zero.
+
+namespace {
+
+struct DriverCode {
+    std::map<std::string, int> modules;   // by kind
+    double codeMs = 0;
+} driverCode;
+
+// "fs158_variant0" -> "fragment", "setup_variant_3" -> "triangle set-up", "draw_llvm_vs_variant1" -> "vertex".
+std::string moduleKind(const char* name)
+{
+    const std::string text = name ? name : "";
+    if (text.rfind("fs", 0) == 0)
+        return "fragment";
+    if (text.rfind("setup", 0) == 0)
+        return "triangle set-up";
+    if (text.rfind("draw_llvm_vs", 0) == 0)
+        return "vertex";
+    return text.substr(0, text.find_first_of("0123456789"));
+}
+
+template <typename Function>
+Function nextDefinition(const char* name)
+{
+    auto function = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+    if (!function) {
+        fprintf(stderr, "town_bench: %s is called but not found after the benchmark\n", name);
+        abort();
+    }
+    return function;
+}
+
+} // namespace
+
+extern "C" {
+void* LLVMModuleCreateWithNameInContext(const char* name, void* context)
+{
+    static auto real = nextDefinition<void* (*)(const char*, void*)>("LLVMModuleCreateWithNameInContext");
+    if (timingStartup)
+        ++driverCode.modules[moduleKind(name)];
+    return real(name, context);
+}
+
+void* LLVMGetPointerToGlobal(void* engine, void* global)
+{
+    static auto real = nextDefinition<void* (*)(void*, void*)>("LLVMGetPointerToGlobal");
+    const auto start = BenchClock::now();
+    void* result = real(engine, global);
+    if (timingStartup)
+        driverCode.codeMs += msSince(start);
+    return result;
+}
+}
+
 namespace {
 
 // Prints the first frame's steps in order, then their sums by kind and what the rest of the frame took.
@@ -377,6 +439,15 @@ void printStartupSplit(uint32_t builtAt, uint32_t shownAt, uint32_t firstFrameAt
     printf("  from window shown to first frame finished %.0f ms: texture reads %.1f, mipmaps %.1f, programs %.1f, "
            "display lists %.1f, the rest (drawing, the driver's shader code made at first use, swap) %.1f\n",
            frame, reading, mipmaps, programs, lists, frame - reading - mipmaps - programs - lists);
+    int modules = 0;
+    std::string kinds;
+    for (const auto& [kind, count] : driverCode.modules) {
+        modules += count;
+        kinds += (kinds.empty() ? "" : ", ") + kind + " " + std::to_string(count);
+    }
+    printf("  the driver's code modules made for the first frame: %d (%s); turning them into machine code (or "
+           "loading it from the driver's cache) took %.1f ms of the above\n",
+           modules, kinds.empty() ? "none: not an LLVM driver" : kinds.c_str(), driverCode.codeMs);
 }
 
 } // namespace
