@@ -71,14 +71,17 @@ void printSummary(const char* label, const std::vector<double>& samples)
            s.median, s.p10, s.p90, s.min, s.max, s.mean, samples.size());
 }
 
-std::string className(const KelObject* o)
+// The C++ name behind a mangled symbol; the symbol itself when it does not demangle.
+std::string demangled(const char* symbol)
 {
     int status = 0;
-    char* text = abi::__cxa_demangle(typeid(*o).name(), nullptr, nullptr, &status);
-    std::string result = status == 0 && text ? text : typeid(*o).name();
+    char* text = abi::__cxa_demangle(symbol, nullptr, nullptr, &status);
+    std::string result = status == 0 && text ? text : symbol;
     free(text);
     return result;
 }
+
+std::string className(const KelObject* o) { return demangled(typeid(*o).name()); }
 
 // Milliseconds from the kernel's record of this process's start (10 ms ticks) to now; -1 if unreadable.
 double msSinceKernelStart()
@@ -120,7 +123,7 @@ long statusKiB(const char* key)
 class ProbeObject : public KelObject {
 public:
     const std::vector<KelObject*>* town = nullptr;
-    std::vector<double> drawMs, lateMs, frameMs;
+    std::vector<double> drawMs, lateMs;
     int frames = 0;
 
     explicit ProbeObject(int* counter) : KelObject("probe", counter) {}
@@ -269,11 +272,7 @@ std::string callerName(void* address)
     Dl_info info;
     if (!dladdr(address, &info) || !info.dli_sname)
         return "?";
-    int status = 0;
-    char* text = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
-    std::string result = status == 0 && text ? text : info.dli_sname;
-    free(text);
-    return result;
+    return demangled(info.dli_sname);
 }
 
 template <typename Step>
@@ -408,10 +407,11 @@ void* LLVMModuleCreateWithNameInContext(const char* name, void* context)
 void* LLVMGetPointerToGlobal(void* engine, void* global)
 {
     static auto real = nextDefinition<void* (*)(void*, void*)>("LLVMGetPointerToGlobal");
+    if (!timingStartup)
+        return real(engine, global);
     const auto start = BenchClock::now();
     void* result = real(engine, global);
-    if (timingStartup)
-        driverCode.codeMs += msSince(start);
+    driverCode.codeMs += msSince(start);
     return result;
 }
 }

@@ -32,7 +32,7 @@ bool readShaderLines(const std::string& path, std::vector<std::string>& lines)
 
 bool findShaderLines(const std::string& name, std::vector<std::string>& lines)
 {
-    // NOTE: the first file that opens wins, even an empty one; later places are not tried.
+    // NOTE: the first regular file that opens wins, even an empty one; later places are not tried.
     if (readShaderLines(name, lines))
         return true;
     for (const std::string& directory : shaderPaths) {

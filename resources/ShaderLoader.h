@@ -5,7 +5,8 @@
 
 // Returns the linked program, or 0 with error set to one of the fixed messages.
 unsigned int loadShaderProgram(const char* vertexFile, const char* fragmentFile, const char*& error);
-// Tries the name as given, then each shaderPaths directory; the first file that opens is used, even if empty.
+// Tries the name as given, then each shaderPaths directory; the first regular file that opens is used,
+// even if empty.
 bool findShaderLines(const std::string& name, std::vector<std::string>& lines);
 // Empties lines and reads the file's lines without terminators; false if it is not a regular file or
 // cannot be opened.
