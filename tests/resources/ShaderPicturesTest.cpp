@@ -3,6 +3,7 @@
 // out again here in double precision.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -15,6 +16,9 @@ namespace {
 
 constexpr int kSize = 64;           // the framebuffer is kSize x kSize pixels
 constexpr double kPi = 3.14159265358979323846;
+// Allowed difference per channel, in steps of 1/255: Mesa's software renderers round to within half a
+// step here, blending adds a little; a changed constant moves some pixel by two steps or more.
+constexpr double kTolerance = 1.5;
 
 struct Vec3 {
     double x, y, z;
@@ -30,6 +34,17 @@ Vec3 mix(Vec3 a, Vec3 b, double t) { return a + t * (b - a); }
 Vec3 atMost1(Vec3 a) { return {std::min(a.x, 1.0), std::min(a.y, 1.0), std::min(a.z, 1.0)}; }
 // The mirror image of the direction towards the light about the normal, as seen leaving the surface.
 Vec3 reflected(Vec3 toLight, Vec3 normal) { return 2 * dot(toLight, normal) * normal - toLight; }
+
+using Matrix = std::array<GLdouble, 16>;   // column-major, as GL keeps it
+// v turned by the rotation m, and turned back (a rotation's inverse is its transpose).
+Vec3 turned(const Matrix& m, Vec3 v)
+{
+    return {m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z, m[2] * v.x + m[6] * v.y + m[10] * v.z};
+}
+Vec3 turnedBack(const Matrix& m, Vec3 v)
+{
+    return {m[0] * v.x + m[1] * v.y + m[2] * v.z, m[4] * v.x + m[5] * v.y + m[6] * v.z, m[8] * v.x + m[9] * v.y + m[10] * v.z};
+}
 
 struct Rgba {
     double r, g, b, a;
@@ -159,34 +174,29 @@ protected:
     // (angle degrees about axis): its corners and normals are given in eye space and sent in object
     // space, so the program has to turn them back. Texture coordinates run (0, 0) at the bottom left
     // to (1, 1) at the top right. The normal is normalLeft along the left edge, normalRight along the
-    // right; returns the object-space normal of the left edge.
-    static Vec3 drawQuad(double z, Vec3 normalLeft, Vec3 normalRight, double angle = 0, Vec3 axis = {0, 0, 1})
+    // right. Returns the model-view matrix it drew with.
+    static Matrix drawQuad(double z, Vec3 normalLeft, Vec3 normalRight, double angle = 0, Vec3 axis = {0, 0, 1})
     {
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
         glRotated(angle, axis.x, axis.y, axis.z);
-        GLdouble m[16];
-        glGetDoublev(GL_MODELVIEW_MATRIX, m);
-        // The rotation's inverse is its transpose: object = R^T eye.
-        auto toObject = [&m](Vec3 v) {
-            return Vec3{m[0] * v.x + m[1] * v.y + m[2] * v.z, m[4] * v.x + m[5] * v.y + m[6] * v.z,
-                        m[8] * v.x + m[9] * v.y + m[10] * v.z};
-        };
+        Matrix m;
+        glGetDoublev(GL_MODELVIEW_MATRIX, m.data());
         const struct {
             double s, t;
             bool left;
         } corners[] = {{0, 0, true}, {1, 0, false}, {1, 1, false}, {0, 1, true}};
         glBegin(GL_QUADS);
         for (const auto& c : corners) {
-            const Vec3 n = toObject(c.left ? normalLeft : normalRight);
-            const Vec3 p = toObject({2 * c.s - 1, 2 * c.t - 1, z});
+            const Vec3 n = turnedBack(m, c.left ? normalLeft : normalRight);
+            const Vec3 p = turnedBack(m, {2 * c.s - 1, 2 * c.t - 1, z});
             glNormal3d(n.x, n.y, n.z);
             glTexCoord2d(c.s, c.t);
             glVertex3d(p.x, p.y, p.z);
         }
         glEnd();
         glLoadIdentity();
-        return toObject(normalLeft);
+        return m;
     }
 
     static std::vector<unsigned char> readPixels()
@@ -197,11 +207,11 @@ protected:
         return pixels;
     }
 
-    // Compares every pixel with what expected(i, j) gives, each channel within tolerance (in steps of
-    // 1/255); where nothing should be drawn the pixel must still hold the marker. Failures name the
-    // case and the first few pixels that differ.
+    // Compares every pixel with what expected(i, j) gives, each channel within kTolerance; where
+    // nothing should be drawn the pixel must still hold the marker. Failures name the case and the
+    // first few pixels that differ.
     static void compare(const std::string& name, const std::vector<unsigned char>& pixels, const Rgba& marker,
-                        double tolerance, const std::function<Expected(int, int)>& expected)
+                        const std::function<Expected(int, int)>& expected)
     {
         int wrong = 0;
         std::ostringstream first;
@@ -213,7 +223,7 @@ protected:
                 const unsigned char* got = &pixels[4 * (j * kSize + i)];
                 bool off = false;
                 for (int c = 0; c < 4; ++c)
-                    off |= std::abs(255 * std::clamp(w[c], 0.0, 1.0) - got[c]) > tolerance;
+                    off |= std::abs(255 * std::clamp(w[c], 0.0, 1.0) - got[c]) > kTolerance;
                 if (off && ++wrong <= 4)
                     first << "\n  pixel (" << i << ", " << j << "): got " << int(got[0]) << " " << int(got[1]) << " "
                           << int(got[2]) << " " << int(got[3]) << ", expected " << 255 * w[0] << " " << 255 * w[1]
@@ -317,7 +327,7 @@ TEST_F(ShaderPictureTest, TimeShiftedToneAcrossHoursAndFacing)
         glColor4f(0.3f, 0.6f, 0.9f, 0.5f);   // the vertex colour plays no part once the uniforms are set
         drawQuad(-2, c.normalLeft, c.normalRight, c.angle, {0.6, 0.8, 0});
         const Vec3 left = normalized(c.normalLeft), right = normalized(c.normalRight);
-        compare(c.name, readPixels(), kMarker, 1.5, [&](int i, int j) {
+        compare(c.name, readPixels(), kMarker, [&](int i, int j) {
             const Place place = placeOf(i, j, -2);
             const Vec3 rgb = timeShiftedLook(u, c.hour, c.light, place.eye, normalized(mix(left, right, place.s)));
             return Expected{true, {rgb.x, rgb.y, rgb.z, 1}};
@@ -344,7 +354,7 @@ TEST_F(ShaderPictureTest, TimeShiftedUnsetTexturesTheLitColour)
         glColor4d(colour.r, colour.g, colour.b, colour.a);
         drawQuad(-2, {0, 0, 1}, {0, 0, 1});
         glUseProgram(0);
-        compare(textured ? "textured" : "untextured", readPixels(), kMarker, 1.5, [&](int i, int j) {
+        compare(textured ? "textured" : "untextured", readPixels(), kMarker, [&](int i, int j) {
             const Place place = placeOf(i, j, -2);
             const Rgba texel = textured ? texelAt(kQuadrants, 2, 2, place.s, place.t) : Rgba{1, 1, 1, 1};
             return Expected{true, {colour.r * texel.r, colour.g * texel.g, colour.b * texel.b, colour.a * texel.a}};
@@ -367,15 +377,12 @@ struct BumpValues {
 // near y). The picture is tinted 30% towards the surface colour, lit a quarter by ambient and three
 // quarters by diffuse light, with a highlight of power 8 times the specular factor; alpha is the
 // picture's.
-Rgba procBumpLook(const BumpValues& u, const Rgba& texel, Vec3 p, double s, double t, Vec3 objectNormal, const GLdouble m[16])
+Rgba procBumpLook(const BumpValues& u, const Rgba& texel, Vec3 p, double s, double t, const Matrix& modelView)
 {
-    auto turned = [m](Vec3 v) {
-        return Vec3{m[0] * v.x + m[4] * v.y + m[8] * v.z, m[1] * v.x + m[5] * v.y + m[9] * v.z,
-                    m[2] * v.x + m[6] * v.y + m[10] * v.z};
-    };
+    const Vec3 normal = {0, 0, 1};   // the quad faces the viewer
+    const Vec3 objectNormal = turnedBack(modelView, normal);
     const Vec3 axis = std::abs(objectNormal.y) < 0.9 ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
-    const Vec3 normal = normalized(turned(objectNormal));
-    const Vec3 tangent = normalized(turned(cross(axis, objectNormal)));
+    const Vec3 tangent = normalized(turned(modelView, cross(axis, objectNormal)));
     const Vec3 binormal = cross(normal, tangent);
     auto inFrame = [&](Vec3 v) { return Vec3{dot(v, tangent), dot(v, binormal), dot(v, normal)}; };
     const Vec3 toLight = normalized(inFrame(u.light - p));
@@ -427,16 +434,11 @@ TEST_F(ShaderPictureTest, ProcBumpGridOverThePicture)
         glUniform1f(glGetUniformLocation(procBump, "SpecularFactor"), float(u.specular));
         clear(kMarker);
         glColor4f(1, 1, 1, 1);
-        const Vec3 objectNormal = drawQuad(-2, {0, 0, 1}, {0, 0, 1}, c.angle, {1, 0, 0});
-        GLdouble m[16];
-        glPushMatrix();
-        glRotated(c.angle, 1, 0, 0);
-        glGetDoublev(GL_MODELVIEW_MATRIX, m);
-        glPopMatrix();
-        compare(c.name, readPixels(), kMarker, 1.5, [&](int i, int j) {
+        const Matrix modelView = drawQuad(-2, {0, 0, 1}, {0, 0, 1}, c.angle, {1, 0, 0});
+        compare(c.name, readPixels(), kMarker, [&](int i, int j) {
             const Place place = placeOf(i, j, -2);
             const Rgba texel = texelAt(kQuadrants, 2, 2, place.s, place.t);
-            return Expected{true, procBumpLook(u, texel, place.eye, place.s, place.t, objectNormal, m)};
+            return Expected{true, procBumpLook(u, texel, place.eye, place.s, place.t, modelView)};
         });
     }
 }
@@ -486,7 +488,7 @@ TEST_F(ShaderPictureTest, BillTransUprightWithCutOutEdges)
         glDisable(GL_DEPTH_TEST);
         std::ostringstream name;
         name << "colour " << colour.r << " " << colour.g << " " << colour.b << " " << colour.a;
-        compare(name.str(), readPixels(), kMarker, 1.5, [&](int i, int j) {
+        compare(name.str(), readPixels(), kMarker, [&](int i, int j) {
             const Place place = placeOf(i, j, -2);
             const Rgba texel = texelAt(picture, 4, 4, place.s, place.t);
             const double a = texel.a * colour.a;
@@ -531,7 +533,7 @@ TEST_F(ShaderPictureTest, TranspTextureSpriteTintRoundnessAndFade)
         drawQuad(-2, {0, 0, 1}, {0, 0, 1});
         std::ostringstream name;
         name << "particle " << colour.r << " " << colour.g << " " << colour.b << " life " << colour.a;
-        compare(name.str(), readPixels(), kMarker, 1.5, [&](int i, int j) {
+        compare(name.str(), readPixels(), kMarker, [&](int i, int j) {
             const Place place = placeOf(i, j, -2);
             const Rgba texel = texelAt(sprite, n, n, place.s, place.t);
             const double brightness = std::max({texel.r, texel.g, texel.b});
