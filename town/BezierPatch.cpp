@@ -117,7 +117,15 @@ void bezierPatch::buildDisplayList()
     for (int i = 0; i <= n; ++i)
         edge[i] = surfacePoint(static_cast<float>(i) / n, 0);
 
+    // The list's very first vertex comes before any normal of the list's own. Drivers disagree on
+    // what such a vertex gets (one drops it and so turns the first strip's faces round, another
+    // fills in a normal of its own choosing), so it is given the normal current now, as the
+    // patch is first drawn: its owner draws it at the same point of every frame.
+    GLfloat currentNormal[3];
+    glGetFloatv(GL_CURRENT_NORMAL, currentNormal);
+
     glNewList(name, GL_COMPILE);
+    glNormal3fv(currentNormal);
     for (int j = 1; j <= n; ++j) {
         const float V = static_cast<float>(j) / n;
         const float previousV = static_cast<float>(j - 1) / n;
