@@ -131,7 +131,7 @@ void bezierPatch::buildDisplayList()
         glBegin(GL_TRIANGLE_STRIP);
         for (int i = 0; i <= n; ++i) {
             const float U = static_cast<float>(i) / n;
-            // NOTE: no normal before the old-edge vertex (but the list's first): it takes the one given last.
+            // NOTE: no normal before an old-edge vertex but the list's first: it takes the one given last.
             glTexCoord2f(previousV, U);
             if (j == 1 && i == 0)
                 glNormal3fv(currentNormal);

@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 #include <gtest/gtest.h>
+#include "FeedbackCapture.h"
 #include "GlTestContext.h"
 #include "town/BezierPatch.h"
 #include "town/WindowFeedback.h"
@@ -169,6 +170,36 @@ TEST_F(BezierPatchDrawing, ListHoldsFifteenStripsBuiltOnce)
     GLint shade;
     glGetIntegerv(GL_SHADE_MODEL, &shade);
     EXPECT_EQ(shade, GL_SMOOTH);
+}
+
+// Every new vertex carries its own normal and each old-edge vertex the one given last, except the
+// list's first vertex: it keeps the normal that was current when the list was built, whatever is
+// current when the list runs later.
+TEST_F(BezierPatchDrawing, FirstVertexKeepsTheNormalCurrentWhenBuilt)
+{
+    Point3 net[16];
+    flatNet(net);
+    bezierPatch patch(net, false, 2, 0);
+    glNormal3f(0, 0, 1);
+    patch.drawPatch();   // builds the list
+    feedback::Options options;
+    options.halfSize = 8;
+    options.withNormals = true;
+    const auto triangles = feedback::capture([&] {
+        glNormal3f(1, 0, 0);
+        patch.drawPatch();
+    }, options);
+    const float up[3] = {0, 1, 0}, built[3] = {0, 0, 1};
+    int firstVertices = 0;
+    for (const auto& triangle : triangles)
+        for (const auto& v : triangle) {
+            const bool first = v.tex[0] == 0 && v.tex[1] == 0;
+            firstVertices += first;
+            EXPECT_TRUE(feedback::near3(v.normal, first ? built : up, 0.05f))
+                << "tex " << v.tex[0] << "," << v.tex[1] << " normal " << v.normal[0] << "," << v.normal[1] << ","
+                << v.normal[2];
+        }
+    EXPECT_EQ(firstVertices, 1);   // C15, in the strip's first triangle only
 }
 
 TEST_F(BezierPatchDrawing, TurnAndNetLines)
