@@ -92,13 +92,18 @@ bool printProgramLog(unsigned int program)
 namespace {
 
 // Hands the lines over as separate NUL-terminated strings; the compiler sees them joined
-// end to end with no line breaks between them.
-void compileLines(GLuint shader, const std::vector<std::string>& lines)
+// end to end with no line breaks between them. A last string, a "//" comment naming the stage,
+// makes the two stages' texts differ: a driver may skip compiling a text it has compiled before
+// as either stage (Mesa's shader cache keys on the text alone) and report success, so a file
+// holding the other stage's source would fail only in the link, which crashes some drivers.
+// Coming last, the comment shifts no position in the compiler's log.
+void compileLines(GLuint shader, const std::vector<std::string>& lines, const char* stageComment)
 {
     std::vector<const GLchar*> strings;
-    strings.reserve(lines.size());
+    strings.reserve(lines.size() + 1);
     for (const std::string& line : lines)
         strings.push_back(line.c_str());
+    strings.push_back(stageComment);
     glShaderSource(shader, static_cast<GLsizei>(strings.size()), strings.data(), nullptr);
     glCompileShader(shader);
 }
@@ -138,12 +143,12 @@ unsigned int loadShaderProgram(const char* vertexFile, const char* fragmentFile,
     stripLineComments(vertexLines);
     stripLineComments(fragmentLines);
 
-    compileLines(vertexShader, vertexLines);
+    compileLines(vertexShader, vertexLines, "// vertex stage");
     if (printShaderLog(vertexShader)) {
         listLines(vertexLines);
         return fail("Could not compile vertex program");
     }
-    compileLines(fragmentShader, fragmentLines);
+    compileLines(fragmentShader, fragmentLines, "// fragment stage");
     if (printShaderLog(fragmentShader)) {
         listLines(fragmentLines);
         return fail("Could not compile fragment program");

@@ -117,6 +117,13 @@ void bezierPatch::buildDisplayList()
     for (int i = 0; i <= n; ++i)
         edge[i] = surfacePoint(static_cast<float>(i) / n, 0);
 
+    // The list's very first vertex comes before any normal of the list's own. Drivers disagree on
+    // what such a vertex gets (one drops it and so turns the first strip's faces round, another
+    // crashes now and then), so it is given the normal current now, as the patch is first drawn:
+    // its owner draws it at the same point of every frame.
+    GLfloat currentNormal[3];
+    glGetFloatv(GL_CURRENT_NORMAL, currentNormal);
+
     glNewList(name, GL_COMPILE);
     for (int j = 1; j <= n; ++j) {
         const float V = static_cast<float>(j) / n;
@@ -124,8 +131,10 @@ void bezierPatch::buildDisplayList()
         glBegin(GL_TRIANGLE_STRIP);
         for (int i = 0; i <= n; ++i) {
             const float U = static_cast<float>(i) / n;
-            // NOTE: no normal before the old-edge vertex: it takes the one given last.
+            // NOTE: no normal before an old-edge vertex but the list's first: it takes the one given last.
             glTexCoord2f(previousV, U);
+            if (j == 1 && i == 0)
+                glNormal3fv(currentNormal);
             glVertex3d(edge[i].x, edge[i].y, edge[i].z);
             edge[i] = surfacePoint(U, V);
             const Point3 normal = surfaceNormal(U, V);

@@ -271,6 +271,48 @@ TEST_F(ShaderLoaderTest, LinkFailurePrintsLogUnderCompileHeader)
     EXPECT_EQ(0u, output.find("Shader Compilation Log:\n")) << output;
 }
 
+namespace {
+int linkCalls = 0;
+PFNGLLINKPROGRAMPROC realLinkProgram = nullptr;
+void GLAPIENTRY countedLinkProgram(GLuint program)
+{
+    ++linkCalls;
+    realLinkProgram(program);
+}
+} // namespace
+
+// A file holding the other stage's source fails to compile and is never linked, even after the same
+// text has built a program as its own stage (a driver's shader cache may then skip the compile).
+TEST_F(ShaderLoaderTest, OtherStageSourceFailsToCompileAndIsNeverLinked)
+{
+    TempWorkDir dir;
+    dir.write("good.vert", kGoodVertex);
+    dir.write("good.frag", kGoodFragment);
+    dir.write("swapped.vert", kGoodFragment);
+    dir.write("swapped.frag", kGoodVertex);
+    const unsigned int good = load("good.vert", "good.frag");
+    ASSERT_NE(0u, good) << output;
+    glDeleteProgram(good);
+
+    realLinkProgram = __glewLinkProgram;
+    __glewLinkProgram = countedLinkProgram;
+    linkCalls = 0;
+    const unsigned int vertexSwapped = load("swapped.vert", "good.frag");
+    const std::string vertexOutput = output;
+    const char* vertexError = error;
+    const unsigned int fragmentSwapped = load("good.vert", "swapped.frag");
+    __glewLinkProgram = realLinkProgram;
+
+    EXPECT_EQ(0u, vertexSwapped);
+    EXPECT_STREQ("Could not compile vertex program", vertexError);
+    EXPECT_EQ(0u, vertexOutput.find("Shader Compilation Log:\n")) << vertexOutput;
+    EXPECT_NE(std::string::npos, vertexOutput.find("\n02:     gl_FragColor = vec4(1.0);\n")) << vertexOutput;
+    EXPECT_EQ(0u, fragmentSwapped);
+    EXPECT_STREQ("Could not compile fragment program", error);
+    EXPECT_NE(std::string::npos, output.find("\n02:     gl_Position = ftransform();\n")) << output;
+    EXPECT_EQ(0, linkCalls);
+}
+
 // Lines reach the compiler joined end to end: a split between name and initialiser is harmless,
 // a split between type and name fuses the two words.
 TEST_F(ShaderLoaderTest, LinesAreJoinedWithoutBreaks)

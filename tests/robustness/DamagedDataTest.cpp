@@ -326,9 +326,7 @@ std::vector<std::string> expectedAlerts(const DamageCase& c)
     if (c.damage == Damage::Missing || c.damage == Damage::Empty || c.damage == Damage::Fifo ||
         c.damage == Damage::LoopingSymlink)
         error = vertex ? "Couldn't open vertex program file!" : "Couldn't open fragment program file!";
-    else if (c.damage == Damage::OtherFormat)   // both stages compile, but the two do not link
-        error = "Shaders failed to link!";
-    else
+    else   // cut short, random, or the other stage's source: the damaged stage does not compile
         error = vertex ? "Could not compile vertex program" : "Could not compile fragment program";
     const std::string pair = c.file.substr(0, c.file.rfind('.'));
     if (pair == "TimeShifted")   // the view, the bunker's dish, the clown car
@@ -461,11 +459,11 @@ TEST_P(DamagedData, TownStartsReportsAndKeepsDrawing)
     std::sort(alerts.begin(), alerts.end());
     EXPECT_EQ(alerts, expected) << context;
     const std::string damagedPair = c.file.substr(0, c.file.rfind('.'));
-    // A compile failure prints the log and lists the source numbered from 00; a link failure prints the
-    // log alone; a missing or empty file prints nothing of the loader's.
-    const bool compileFailed = c.damage == Damage::Truncated || c.damage == Damage::Random;
-    EXPECT_EQ(hasLine(outLines, "Shader Compilation Log:"), compileFailed || c.damage == Damage::OtherFormat)
-        << context;
+    // A compile failure prints the log and lists the source numbered from 00; a missing or empty file
+    // prints nothing of the loader's.
+    const bool compileFailed =
+        c.damage == Damage::Truncated || c.damage == Damage::Random || c.damage == Damage::OtherFormat;
+    EXPECT_EQ(hasLine(outLines, "Shader Compilation Log:"), compileFailed) << context;
     EXPECT_EQ(hasLinePrefix(outLines, "00: "), compileFailed) << context;
     // The damaged pair never builds; the other pairs and every texture are untouched.
     for (const std::string& pair : pairs)

@@ -162,13 +162,15 @@ void presetUniforms(unsigned int program, const UniformTable& table)
     glUseProgram(0);
 }
 
-// While installed, every program change and uniform setting is followed by a reading of the watched
-// program's uniforms and a pass-through mark in the feedback stream, so that each polygon can be
-// matched with the values in force when it was drawn.
+// While installed, every program change and uniform setting is followed by a reading of the current
+// program and the watched program's uniforms, and starts a new count of the primitives drawn, so that
+// what is drawn can be matched with the values in force while it was drawn. The drawing runs as
+// usual, into the window: a query counts the primitives (feedback mode with a program current
+// crashes some drivers).
 namespace watch {
 unsigned int program;
 const UniformTable* table;
-struct State { GLint current; UniformValues values; };
+struct State { GLint current; UniformValues values; GLuint query; };
 std::vector<State> states;
 PFNGLUSEPROGRAMPROC useProgram;
 PFNGLUNIFORM1FPROC uniform1f;
@@ -177,11 +179,30 @@ PFNGLUNIFORM1IPROC uniform1i;
 
 void mark()
 {
+    if (!states.empty())
+        glEndQuery(GL_PRIMITIVES_GENERATED);
     State state;
     glGetIntegerv(GL_CURRENT_PROGRAM, &state.current);
     state.values = readUniforms(program, *table);
+    glGenQueries(1, &state.query);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, state.query);
     states.push_back(state);
-    glPassThrough(static_cast<GLfloat>(states.size()));
+}
+
+// Ends the last count; hands back the primitives drawn after each mark, in order, and frees the queries.
+std::vector<GLuint> primitivesPerState()
+{
+    std::vector<GLuint> counts;
+    if (states.empty())
+        return counts;
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    for (State& state : states) {
+        GLuint count = 0;
+        glGetQueryObjectuiv(state.query, GL_QUERY_RESULT, &count);
+        glDeleteQueries(1, &state.query);
+        counts.push_back(count);
+    }
+    return counts;
 }
 void GLAPIENTRY markedUseProgram(GLuint p) { useProgram(p); mark(); }
 void GLAPIENTRY markedUniform1f(GLint at, GLfloat v) { uniform1f(at, v); mark(); }
@@ -230,7 +251,7 @@ protected:
     }
     void TearDown() override { shaderPaths = savedPaths; }
 
-    // The distinct uniform values, in drawing order, that the polygons drawn with Drawn's program were
+    // The distinct uniform values, in drawing order, that the primitives drawn with Drawn's program were
     // drawn with; the program is loaded by a first draw and its uniforms preset to unsetValue.
     template <class Drawn>
     std::vector<UniformValues> uniformsWhileDrawing(const UniformTable& table, const std::function<void()>& draw)
@@ -244,24 +265,20 @@ protected:
         testing::internal::GetCapturedStdout();
         const unsigned int program = Drawn::program;
         std::vector<UniformValues> drawnWith;
-        bool ok = false;
-        std::vector<FeedbackPrimitive> primitives;
+        std::vector<GLuint> primitives;
         if (program != 0) {
             presetUniforms(program, table);
             const watch::Installed installed(program, table);
             testing::internal::CaptureStdout();
-            primitives = captureFeedback(draw, ok);
+            draw();
+            primitives = watch::primitivesPerState();
             testing::internal::GetCapturedStdout();
         }
         EXPECT_NE(program, 0u);
-        EXPECT_TRUE(ok);
-        int marks = 0;
-        for (const FeedbackPrimitive& p : primitives) {
-            marks += p.token == GL_PASS_THROUGH_TOKEN;
-            if (p.token != GL_POLYGON_TOKEN || marks == 0)
-                continue;
-            const watch::State& state = watch::states[marks - 1];
-            if (static_cast<unsigned int>(state.current) == program &&
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        for (size_t i = 0; i < primitives.size(); ++i) {
+            const watch::State& state = watch::states[i];
+            if (primitives[i] > 0 && static_cast<unsigned int>(state.current) == program &&
                 (drawnWith.empty() || drawnWith.back() != state.values))
                 drawnWith.push_back(state.values);
         }
