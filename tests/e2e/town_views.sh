@@ -41,7 +41,7 @@ click_at 790 15
 shoot "$shots/map.png"
 sky=$(fraction "$shots/map.png" "r < 0.02 && g < 0.02 && abs(b - 0.2) < 0.02")
 at_least 0.0001 "$sky" || fail "sky visible from the map camera: fraction $sky"
-terrain=$(convert "$shots/map.png" -crop 200x200+285+210 +repage -colorspace gray -format "%[fx:standard_deviation]" info:)
+terrain=$(deviation "$shots/map.png" 200x200+285+210)
 at_least "$terrain" 0.01 || fail "no textured terrain below the map camera: deviation $terrain"
 
 # "Fly" returns to the fly camera where it was left: the night sky again.
