@@ -36,6 +36,7 @@ root="$roots/$release"
 mkdir -p "$roots/logs"
 log="$roots/logs/$release-$(date -u +%Y%m%d-%H%M%S).log"
 : > "$log"
+trap 'echo "release_check.sh: failed at line $LINENO (log: $log)" >&2' ERR
 say() { echo "$*"; echo "== $*" >> "$log"; }
 seconds_since() { echo $(($(date +%s) - $1)); }
 
@@ -165,8 +166,8 @@ for m in "${mounts[@]}"; do mount --bind "/$m" "$root/$m"; done
 # The working tree: tracked files and new ones git does not ignore; never build/ or .git. The root's
 # build folder stays between runs, so a run after a small change builds only what changed.
 say "copying $tree to $root/src"
-find "$root/src" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf --one-file-system {} +
 mkdir -p "$root/src"
+find "$root/src" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf --one-file-system {} +
 (
   cd "$tree"
   if git rev-parse --show-toplevel > /dev/null 2>&1; then
