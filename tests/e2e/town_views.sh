@@ -9,12 +9,14 @@ shots="${E2E_SHOTS:-$work}"
 # Hour 9, looking north from the fly camera's start: day sky, gorilla, brick houses, billboard trees.
 shoot "$shots/north.png"
 expect_sky "$shots/north.png" "178 178 255"
+# Painted out of this view, each object leaves about 0.04 of its kind behind (mortar is dark, earth
+# brown, grass green); with it, each kind fills 0.12 to 0.15.
 dark=$(fraction "$shots/north.png" "max(r,max(g,b)) < 0.3 && abs(r-g) < 0.08")
 brick=$(fraction "$shots/north.png" "r > g + 0.08 && r > b + 0.08 && r > 0.2")
 leaves=$(fraction "$shots/north.png" "g > r + 0.15 && g > b + 0.15")
-at_least "$dark" 0.03 || fail "no gorilla: dark fraction $dark"
-at_least "$brick" 0.05 || fail "no brick houses: brick fraction $brick"
-at_least "$leaves" 0.02 || fail "no trees: green fraction $leaves"
+at_least "$dark" 0.08 || fail "no gorilla: dark fraction $dark"
+at_least "$brick" 0.08 || fail "no brick houses: brick fraction $brick"
+at_least "$leaves" 0.08 || fail "no trees: green fraction $leaves"
 
 # Turn about half round (0.1 rad per 30 ms) to face the cars, stores and power plant.
 click_at 380 300
