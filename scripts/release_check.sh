@@ -8,6 +8,9 @@
 # The archive is the main Debian archive this machine's apt uses, or $QUORVEX_DEBIAN_MIRROR if set.
 # Needs root (or sudo): debootstrap, chroot and mounts.
 set -euo pipefail
+# The whole script is one block, read before it runs: a run takes long, and an edit to this file
+# meanwhile (it is part of the tree under test) must not change the rest of the run.
+{
 tree="$(cd "$(dirname "$0")/.." && pwd)"
 
 fresh=""
@@ -215,9 +218,10 @@ fi
 failed=0
 for c in "${commands[@]}"; do
   started=$(date +%s)
+  output="${log%.log}-$c.out"
   echo "== bash scripts/$c.sh" >> "$log"
-  if in_root offline "bash scripts/$c.sh" > "$roots/logs/.last-$c" 2>&1; then status=passed; else status=failed; failed=1; fi
-  cat "$roots/logs/.last-$c" >> "$log"
+  if in_root offline "bash scripts/$c.sh" > "$output" 2>&1; then status=passed; else status=failed; failed=1; fi
+  cat "$output" >> "$log"
   detail=""
   case "$c" in
     run)
@@ -228,17 +232,18 @@ for c in "${commands[@]}"; do
         status=failed; failed=1; detail=" (no screenshot)"
       fi ;;
     test)
-      summary="$(grep -E 'tests passed, [0-9]+ tests failed out of' "$roots/logs/.last-$c" | tail -n 1)"
+      summary="$(grep -E 'tests passed, [0-9]+ tests failed out of' "$output" | tail -n 1)"
       detail=": ${summary:-no CTest summary}"
       [ "$status" = passed ] && [ -z "$summary" ] && { status=failed; failed=1; } ;;
   esac
   say "bash scripts/$c.sh: $status$detail [$(seconds_since "$started") s]"
   if [ "$c" = test ]; then
     # The names of the failed tests, one per line, as CTest lists them.
-    sed -n '/^The following tests FAILED:/,/^Errors while running/p' "$roots/logs/.last-$c" | grep -E '^[[:space:]]+[0-9]+ - ' |
+    sed -n '/^The following tests FAILED:/,/^Errors while running/p' "$output" | grep -E '^[[:space:]]+[0-9]+ - ' |
       sed 's/^[[:space:]]*/    /' || true
   fi
-  rm -f "$roots/logs/.last-$c"
+  rm -f "$output"
 done
 echo "full log: $log"
 exit "$failed"
+}
