@@ -157,7 +157,8 @@ cleanup() {
   done
   for ((m = ${#mounts[@]} - 1; m >= 0; m--)); do
     if mountpoint -q "$root/${mounts[m]}"; then
-      umount "$root/${mounts[m]}" || umount -l "$root/${mounts[m]}"
+      # A process that has just ended may hold a mount for a moment.
+      umount "$root/${mounts[m]}" || { sleep 2; umount "$root/${mounts[m]}"; } || umount -l "$root/${mounts[m]}"
     fi
   done
 }
