@@ -5,6 +5,13 @@ source "$(dirname "$0")/common.bash"
 start_program
 sleep 4
 shots="${E2E_SHOTS:-$work}"
+# On a busy machine the first frame (every texture and program) can take longer than that: wait,
+# up to a minute, until the view is no longer the black of a window not yet drawn.
+for attempt in $(seq 60); do
+    shoot "$work/first.png"
+    at_least "$(fraction "$work/first.png" "max(r, max(g, b)) > 0.05")" 0.5 && break
+    sleep 1
+done
 
 # Hour 9, looking north from the fly camera's start: day sky, gorilla, brick houses, billboard trees.
 shoot "$shots/north.png"
