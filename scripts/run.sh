@@ -11,14 +11,16 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 # The program prints its first lines while drawing its first frame (textures made, shaders linked);
-# a few seconds later ImageMagick's import captures the window by its title. The timeouts guard
-# against import waiting for a click when no such window exists.
+# a few seconds later ImageMagick's import captures the window by its title, unless the program has
+# ended by then (a failure). The timeouts guard against import waiting for a click when no such
+# window exists.
 shot="$root/build/screenshot.png"
 log="$root/build/run-output.txt"
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   "$1" > "$3" 2>&1 & pid=$!
   for _ in $(seq 120); do [ -s "$3" ] && break; sleep 0.5; done
   sleep 6
+  kill -0 $pid 2>/dev/null || { echo "The town ended before its screenshot:"; cat "$3"; exit 1; }
   timeout 20 import -window "Quorvex Zembrock!" "$2" || timeout 20 import -window root "$2"
   kill $pid 2>/dev/null; wait $pid 2>/dev/null || true
 ' _ "$root/build/quorvex" "$shot" "$log"

@@ -2,7 +2,8 @@
 # Installs the Debian or Ubuntu packages that a command needs (only those missing), then configures and
 # builds. Each command asks only for its own needs, and no package name is tied to one release.
 # Usage: scripts/setup.sh [--for NEED]... [--packages | --print] [build-dir]   (default: run, build)
-#   NEED        run (build and run the program; the default), test, soak, memcheck, sanitize, fuzz, bench
+#   NEED        run (build and run the program; the default), test, soak, memcheck, sanitize, fuzz, bench,
+#               release (the release check's own tools; it builds nothing here)
 #   --packages  install the packages only, build nothing (used by the measuring scripts)
 #   --print     print the packages computed on this machine and which are missing; change nothing
 # Works as root, or as a normal user through sudo.
@@ -32,7 +33,7 @@ has_display() { [ -n "${DISPLAY:-}" ]; }
 
 declare -A command_of=([run]=scripts/run.sh [test]=scripts/test.sh [soak]=scripts/soak.sh
   [memcheck]=scripts/memcheck_run.sh [sanitize]=scripts/sanitize_run.sh [fuzz]=fuzz/run_fuzz.sh
-  [bench]=bench/run_bench.sh)
+  [bench]=bench/run_bench.sh [release]=scripts/release_check.sh)
 
 packages=()
 declare -A needed_by=()
@@ -48,8 +49,8 @@ add() {   # add <command> <package>...
 
 for need in "${needs[@]}"; do
   command="${command_of[$need]:-}"
-  [ -n "$command" ] || { echo "setup.sh: unknown need '$need' (run, test, soak, memcheck, sanitize, fuzz, bench)" >&2; exit 2; }
-  add "$command" "${building[@]}"
+  [ -n "$command" ] || { echo "setup.sh: unknown need '$need' (run, test, soak, memcheck, sanitize, fuzz, bench, release)" >&2; exit 2; }
+  [ "$need" = release ] || add "$command" "${building[@]}"
   case "$need" in
     run)      # without a display the program runs under Xvfb and leaves a screenshot
               has_display || add "$command" "${virtual_display[@]}" imagemagick ;;
@@ -64,6 +65,8 @@ for need in "${needs[@]}"; do
     fuzz)     add "$command" clang
               want_fuzzer_runtime="${want_fuzzer_runtime:-$command}" ;;
     bench)    add "$command" "${virtual_display[@]}" ;;
+    release)  # makes the other release's root; the build happens inside it
+              add "$command" debootstrap debian-archive-keyring ;;
   esac
 done
 
@@ -140,6 +143,7 @@ if [ -n "$want_fuzzer_runtime" ]; then
   installed "$runtime" || install "$runtime"
 fi
 [ "$mode" = packages ] && exit 0
+[ "${needs[*]}" = release ] && exit 0
 
 # ---------------------------------------------------------------------------------------------
 # Configure and build: the program alone unless the tests are wanted

@@ -1,5 +1,5 @@
 # Shared by the end-to-end scripts: start the program from the repository root and find its window.
-# Arguments of every script: <program> <repository root> <xclose tool>.
+# Arguments of every script: <program> <repository root> <xclose tool> <picstat tool>.
 set -u
 # Each script gets a virtual display of its own, so that windows of tests running beside it
 # (which may carry the same title) cannot be mistaken for the program's.
@@ -7,7 +7,7 @@ if [ -z "${E2E_OWN_DISPLAY:-}" ]; then
     export E2E_OWN_DISPLAY=1
     exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
-program="$1"; root="$2"; xclose="$3"
+program="$1"; root="$2"; xclose="$3"; picstat="$4"
 work="$(mktemp -d)"
 trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$work/out.txt" 2>/dev/null; exit 1; }
@@ -38,23 +38,7 @@ give_focus() {
 # (-silent: no bell before and after, which costs about a second a shot.)
 shoot() { import -silent -window "$window" "$1" 2>/dev/null || fail "screenshot failed"; }
 
-# Fraction (0..1) of the view's pixels for which an ImageMagick -fx condition holds.
-fraction() { convert "$1" -crop 760x605+5+5 +repage -fx "($2) ? 1 : 0" -format "%[fx:mean]" info:; }
-
-# Succeeds when $1 >= $2 (decimals).
-at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
-
-# Checks that the sky of colour "r g b" fills at least a fifth of the view's top strip. A strip,
-# not one pixel: how far a held key turns the camera depends on the frame rate, so a stack or
-# the gorilla may stand anywhere along the top edge.
-expect_sky() {
-    local r g b got
-    read -r r g b <<< "$2"
-    got=$(convert "$1" -crop 760x40+5+5 +repage \
-        -fx "(abs(255*r-$r) <= 3 && abs(255*g-$g) <= 3 && abs(255*b-$b) <= 3) ? 1 : 0" \
-        -format "%[fx:mean]" info:)
-    at_least "$got" 0.2 || fail "sky ($2) covers only $got of the top of $(basename "$1")"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/pictures.bash"
 
 # Clicks at window coordinates (x, y).
 click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 1.5; }

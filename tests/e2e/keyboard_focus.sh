@@ -27,7 +27,7 @@ camera_position() {
 
 # Distance between two positions "x,y,z".
 distance() { awk -v a="$1" -v b="$2" 'BEGIN { split(a, p, ","); split(b, q, ",");
-    print sqrt((p[1]-q[1])^2 + (p[2]-q[2])^2 + (p[3]-q[3])^2) }'; }
+    printf "%.3f", sqrt((p[1]-q[1])^2 + (p[2]-q[2])^2 + (p[3]-q[3])^2) }'; }
 
 # The controls, as "name:x,y,width,height" in the control column, which starts at (770, 5) in the window.
 controls=("view list:0,0,155,165" "Follow:0,185,70,25" "Fly:80,185,70,25" "sights list:0,220,155,165"
@@ -38,7 +38,7 @@ controls=("view list:0,0,155,165" "Follow:0,185,70,25" "Fly:80,185,70,25" "sight
 shoot_controls() {
     import -silent -window "$window" -crop 155x600+770+5 +repage "$work/column.png" 2>/dev/null ||
         fail "screenshot failed"
-    convert "$work/column.png" -fill black -draw "rectangle 105,515 154,539" "$1"
+    im "$work/column.png" -fill black -draw "rectangle 105,515 154,539" "$1"
 }
 
 # Succeeds when the column screenshots $1 and $2 agree in every pixel.
@@ -94,7 +94,7 @@ moved=$(distance "$start" "$flown")
 at_least "$moved" 10 || fail "the camera moved only $moved units with the keys after the clicks"
 
 # Another window takes the keyboard focus: w held there leaves the camera where it is.
-convert -size 160x120 xc:gray70 "$work/other.png"
+im -size 160x120 xc:gray70 "$work/other.png"
 display -title "other window" -geometry 160x120+1000+800 "$work/other.png" &
 other_pid=$!
 trap 'kill "$pid" "$other_pid" 2>/dev/null; rm -rf "$work"' EXIT

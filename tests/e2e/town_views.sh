@@ -5,16 +5,25 @@ source "$(dirname "$0")/common.bash"
 start_program
 sleep 4
 shots="${E2E_SHOTS:-$work}"
+# On a busy machine the first frame (every texture and program) can take longer than that: wait,
+# up to a minute, until the view is no longer the black of a window not yet drawn.
+for attempt in $(seq 60); do
+    shoot "$work/first.png"
+    at_least "$(fraction "$work/first.png" "max(r, max(g, b)) > 0.05")" 0.5 && break
+    sleep 1
+done
 
 # Hour 9, looking north from the fly camera's start: day sky, gorilla, brick houses, billboard trees.
 shoot "$shots/north.png"
 expect_sky "$shots/north.png" "178 178 255"
+# Painted out of this view, each object leaves about 0.04 of its kind behind (mortar is dark, earth
+# brown, grass green); with it, each kind fills 0.12 to 0.15.
 dark=$(fraction "$shots/north.png" "max(r,max(g,b)) < 0.3 && abs(r-g) < 0.08")
 brick=$(fraction "$shots/north.png" "r > g + 0.08 && r > b + 0.08 && r > 0.2")
 leaves=$(fraction "$shots/north.png" "g > r + 0.15 && g > b + 0.15")
-at_least "$dark" 0.03 || fail "no gorilla: dark fraction $dark"
-at_least "$brick" 0.05 || fail "no brick houses: brick fraction $brick"
-at_least "$leaves" 0.02 || fail "no trees: green fraction $leaves"
+at_least "$dark" 0.08 || fail "no gorilla: dark fraction $dark"
+at_least "$brick" 0.08 || fail "no brick houses: brick fraction $brick"
+at_least "$leaves" 0.08 || fail "no trees: green fraction $leaves"
 
 # Turn about half round (0.1 rad per 30 ms) to face the cars, stores and power plant.
 click_at 380 300
@@ -41,7 +50,7 @@ click_at 790 15
 shoot "$shots/map.png"
 sky=$(fraction "$shots/map.png" "r < 0.02 && g < 0.02 && abs(b - 0.2) < 0.02")
 at_least 0.0001 "$sky" || fail "sky visible from the map camera: fraction $sky"
-terrain=$(convert "$shots/map.png" -crop 200x200+285+210 +repage -colorspace gray -format "%[fx:standard_deviation]" info:)
+terrain=$(deviation "$shots/map.png" 200x200+285+210)
 at_least "$terrain" 0.01 || fail "no textured terrain below the map camera: deviation $terrain"
 
 # "Fly" returns to the fly camera where it was left: the night sky again.

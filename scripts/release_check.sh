@@ -1,0 +1,250 @@
+#!/usr/bin/env bash
+# Tries the README's two commands as a new user of another Debian release would: in a minimal root
+# of that release made with debootstrap, from a copy of this working tree.
+# Usage: scripts/release_check.sh [--fresh] [--only run|test] [RELEASE]   (default RELEASE: trixie)
+#   --fresh   build the release's root anew (it is kept between runs otherwise)
+#   --only    run only that command (and install only its packages)
+# The roots live in ${QUORVEX_RELEASE_ROOTS:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvex/release-roots}.
+# The archive is the main Debian archive this machine's apt uses, or $QUORVEX_DEBIAN_MIRROR if set.
+# Needs root (or sudo): debootstrap, chroot and mounts.
+set -euo pipefail
+# The whole script is one block, read before it runs: a run takes long, and an edit to this file
+# meanwhile (it is part of the tree under test) must not change the rest of the run.
+{
+tree="$(cd "$(dirname "$0")/.." && pwd)"
+
+fresh=""
+only=""
+release=trixie
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --fresh) fresh=1; shift ;;
+    --only) only="${2:-}"; shift 2 || true
+            case "$only" in run|test) ;; *) echo "release_check.sh: --only takes run or test" >&2; exit 2 ;; esac ;;
+    -*) echo "release_check.sh: unknown option $1" >&2; exit 2 ;;
+    *) release="$1"; shift ;;
+  esac
+done
+commands=(run test)
+[ -n "$only" ] && commands=("$only")
+
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo > /dev/null || { echo "release_check.sh: needs root or sudo (debootstrap, chroot, mount)" >&2; exit 1; }
+  exec sudo QUORVEX_RELEASE_ROOTS="${QUORVEX_RELEASE_ROOTS:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvex/release-roots}" \
+    QUORVEX_DEBIAN_MIRROR="${QUORVEX_DEBIAN_MIRROR:-}" bash "$0" "$@"
+fi
+
+roots="${QUORVEX_RELEASE_ROOTS:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvex/release-roots}"
+root="$roots/$release"
+mkdir -p "$roots/logs"
+log="$roots/logs/$release-$(date -u +%Y%m%d-%H%M%S).log"
+: > "$log"
+trap 'echo "release_check.sh: failed at line $LINENO (log: $log)" >&2' ERR
+say() { echo "$*"; echo "== $*" >> "$log"; }
+seconds_since() { echo $(($(date +%s) - $1)); }
+
+"$tree/scripts/setup.sh" --for release --packages >> "$log" 2>&1 ||
+  { echo "release_check.sh: could not install debootstrap (log: $log)" >&2; exit 1; }
+
+# ---------------------------------------------------------------------------------------------
+# The archive: an enabled `deb` source with the main component whose suite is a release itself
+# (no -security or -updates) and whose downloaded Release file says it is Debian's own.
+
+# Prints "URI SUITE COMPONENTS..." for every enabled binary source, from one-line lists and deb822 files.
+apt_sources() {
+  local file
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$file" ] || continue
+    # deb [options] URI SUITE COMPONENT...
+    sed -e 's/#.*//' -e 's/\[[^]]*\]//' "$file" | awk '$1 == "deb" && NF >= 4 { $1 = ""; print substr($0, 2) }'
+  done
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] || continue
+    # Stanzas are separated by blank lines; fields may repeat their values on one line.
+    awk 'function flush() { if (types ~ /(^| )deb( |$)/ && enabled != "no")
+                              { n = split(uris, u, " "); m = split(suites, s, " ");
+                                for (i = 1; i <= n; i++) for (j = 1; j <= m; j++) print u[i], s[j], comps }
+                            types = uris = suites = comps = ""; enabled = "yes" }
+         BEGIN { enabled = "yes" }
+         /^[ \t]*#/ { next }
+         /^[ \t]*$/ { flush(); next }
+         { field = tolower($1); sub(/:$/, "", field); $1 = ""; value = substr($0, 2) }
+         field == "types" { types = value } field == "uris" { uris = value }
+         field == "suites" { suites = value } field == "components" { comps = value }
+         field == "enabled" { enabled = tolower(value) }
+         END { flush() }' "$file"
+  done
+}
+
+# apt keeps each source's Release file under the URI with its scheme cut and slashes made underscores.
+is_debian_archive() {   # is_debian_archive URI SUITE
+  local name release_file
+  name="$(echo "${1%/}" | sed -e 's|^[a-z+]*://||' -e 's|/|_|g')"
+  for release_file in "/var/lib/apt/lists/${name}_dists_${2}_InRelease" "/var/lib/apt/lists/${name}_dists_${2}_Release"; do
+    [ -f "$release_file" ] || continue
+    grep -q '^Origin: Debian$' "$release_file" && grep -q '^Label: Debian$' "$release_file"
+    return
+  done
+  return 1
+}
+
+debian_mirror() {
+  local uri suite components fallback=""
+  [ -n "${QUORVEX_DEBIAN_MIRROR:-}" ] && { echo "$QUORVEX_DEBIAN_MIRROR"; return; }
+  while read -r uri suite components; do
+    case " $components " in *" main "*) ;; *) continue ;; esac
+    case "$suite" in *-*|*/*) continue ;; esac
+    is_debian_archive "$uri" "$suite" && { echo "$uri"; return; }
+    # Before the first `apt-get update` there is no Release file to ask: take the first likely one.
+    case "$uri" in *security*) ;; *) fallback="${fallback:-$uri}" ;; esac
+  done < <(apt_sources)
+  [ -n "$fallback" ] && grep -q '^ID=debian$' /etc/os-release && { echo "$fallback"; return; }
+  return 1
+}
+
+# ---------------------------------------------------------------------------------------------
+# One run at a time per root; the root is made under a temporary name and renamed once complete.
+
+exec 9> "$roots/$release.lock"
+if ! flock -n 9; then
+  echo "release_check.sh: another release check uses $root; waiting for it"
+  flock 9
+fi
+
+# Unmounts everything below $1, deepest first.
+unmount_below() {
+  local mount_point
+  awk -v top="$1/" 'index($2 "/", top) == 1 { print $2 }' /proc/self/mounts | sort -r |
+    while read -r mount_point; do umount "$mount_point" || umount -l "$mount_point"; done
+}
+
+# Removes a root; never crosses into a file system mounted inside it.
+remove_root() {
+  [ -e "$1" ] || return 0
+  unmount_below "$1"
+  rm -rf --one-file-system "$1"
+}
+
+if [ -n "$fresh" ]; then
+  say "removing the old $release root"
+  remove_root "$root"
+fi
+if [ ! -d "$root" ]; then
+  mirror="$(debian_mirror)" ||
+    { echo "release_check.sh: no Debian archive in the apt sources; set QUORVEX_DEBIAN_MIRROR" >&2; exit 1; }
+  partial="$roots/.$release.partial"
+  remove_root "$partial"
+  say "building a minimal $release root with debootstrap from $mirror (log: $log)"
+  started=$(date +%s)
+  debootstrap --variant=minbase "$release" "$partial" "$mirror" >> "$log" 2>&1 ||
+    { echo "release_check.sh: debootstrap failed (log: $log)" >&2; exit 1; }
+  # Services never start inside the root when packages are installed.
+  printf '#!/bin/sh\nexit 101\n' > "$partial/usr/sbin/policy-rc.d"
+  chmod +x "$partial/usr/sbin/policy-rc.d"
+  mv "$partial" "$root"
+  say "root ready: debootstrap $(seconds_since "$started") s"
+fi
+say "$release root: $root (Debian $(cat "$root/etc/debian_version"))"
+
+# ---------------------------------------------------------------------------------------------
+# Mounts for the commands, undone on every exit; processes left in the root are ended first.
+
+mounts=(proc sys dev dev/pts dev/shm)
+cleanup() {
+  local pid m
+  for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+    [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$root" ] && kill -9 "$pid" 2>/dev/null
+  done
+  for ((m = ${#mounts[@]} - 1; m >= 0; m--)); do
+    if mountpoint -q "$root/${mounts[m]}"; then
+      # A process that has just ended may hold a mount for a moment.
+      umount "$root/${mounts[m]}" || { sleep 2; umount "$root/${mounts[m]}"; } || umount -l "$root/${mounts[m]}"
+    fi
+  done
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+for m in "${mounts[@]}"; do mount --bind "/$m" "$root/$m"; done
+
+# The working tree: tracked files and new ones git does not ignore; never build/ or .git. The root's
+# build folder stays between runs, so a run after a small change builds only what changed.
+say "copying $tree to $root/src"
+mkdir -p "$root/src"
+find "$root/src" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf --one-file-system {} +
+(
+  cd "$tree"
+  if git rev-parse --show-toplevel > /dev/null 2>&1; then
+    git ls-files -z --cached --others --exclude-standard |
+      while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done
+  else
+    find . -path ./build -prune -o -path ./.git -prune -o ! -type d -print0
+  fi
+) | grep -zv -e '^build/' -e '^\./build/' | tar -C "$tree" --null -T - -cf - | tar -C "$root/src" -xf -
+
+# Runs a command in the root: no display, a clean environment; "offline" adds a network namespace
+# of its own, so an X server inside cannot meet the host's through abstract sockets.
+in_root() {
+  local network="$1"; shift
+  local isolate=()
+  [ "$network" = offline ] && isolate=(unshare -n)
+  "${isolate[@]}" chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    ${http_proxy:+http_proxy=$http_proxy} ${https_proxy:+https_proxy=$https_proxy} \
+    bash -c "cd /src && $*"
+}
+
+say "installing packages for: ${commands[*]}"
+started=$(date +%s)
+cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+for c in "${commands[@]}"; do
+  in_root online "bash scripts/setup.sh --for $c --packages" >> "$log" 2>&1 ||
+    { echo "release_check.sh: installing the packages for $c failed (log: $log)" >&2; exit 1; }
+done
+say "packages: $(seconds_since "$started") s"
+
+# Build first on its own so that the log shows how long building and testing each took.
+started=$(date +%s)
+build_need=run
+for c in "${commands[@]}"; do [ "$c" = test ] && build_need=test; done
+if in_root offline "bash scripts/setup.sh --for $build_need" >> "$log" 2>&1; then
+  say "build: $(seconds_since "$started") s"
+else
+  say "build: failed after $(seconds_since "$started") s"
+fi
+
+# ---------------------------------------------------------------------------------------------
+# The README's commands
+
+failed=0
+for c in "${commands[@]}"; do
+  started=$(date +%s)
+  output="${log%.log}-$c.out"
+  echo "== bash scripts/$c.sh" >> "$log"
+  if in_root offline "bash scripts/$c.sh" > "$output" 2>&1; then status=passed; else status=failed; failed=1; fi
+  cat "$output" >> "$log"
+  detail=""
+  case "$c" in
+    run)
+      shot="${log%.log}-screenshot.png"
+      if [ -s "$root/src/build/screenshot.png" ]; then
+        cp "$root/src/build/screenshot.png" "$shot"; detail=" (screenshot: $shot)"
+      else
+        status=failed; failed=1; detail=" (no screenshot)"
+      fi ;;
+    test)
+      summary="$(grep -E 'tests passed, [0-9]+ tests failed out of' "$output" | tail -n 1)"
+      detail=": ${summary:-no CTest summary}"
+      [ "$status" = passed ] && [ -z "$summary" ] && { status=failed; failed=1; } ;;
+  esac
+  say "bash scripts/$c.sh: $status$detail [$(seconds_since "$started") s]"
+  if [ "$c" = test ]; then
+    # The names of the failed tests, one per line, as CTest lists them.
+    sed -n '/^The following tests FAILED:/,/^Errors while running/p' "$output" | grep -E '^[[:space:]]+[0-9]+ - ' |
+      sed 's/^[[:space:]]*/    /' || true
+  fi
+  rm -f "$output"
+done
+echo "full log: $log"
+exit "$failed"
+}
