@@ -139,8 +139,7 @@ Fl_Double_Window* MainWindow::makeWindow()
 
 Fl_Double_Window* openTown(MainWindow& mainWindow)
 {
-    texturePaths = defaultTexturePaths;
-    shaderPaths = defaultShaderPaths;
+    fillSearchPaths(executableFolder());
     KelObject* flyCamera = buildTown();
     Fl_Double_Window* window = mainWindow.makeWindow();
     mainWindow.townView->defaultCamera = flyCamera;

@@ -27,8 +27,9 @@ public:
     Fl_Double_Window* makeWindow();
 };
 
-// The start-up before the window is shown: the default search paths, the town, then the main window
-// around it with the town's fly camera as the view's default camera. Returns the window.
+// The start-up before the window is shown: the search paths (the defaults, then the data next to the
+// program), the town, then the main window around it with the town's fly camera as the view's default
+// camera. Returns the window.
 Fl_Double_Window* openTown(MainWindow& mainWindow);
 
 // Widget callbacks; each finds its MainWindow through the window's user data.
