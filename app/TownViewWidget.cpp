@@ -64,7 +64,7 @@ uint32_t simulatedStep(float speed, uint32_t elapsedMs)
     return static_cast<uint32_t>(static_cast<uint64_t>(product));
 }
 
-void TownViewWidget::advance()
+void TownViewWidget::advance(uint32_t largestStep)
 {
     if (currentCamera()->pollInput())
         damage(FL_DAMAGE_CHILD);
@@ -73,11 +73,14 @@ void TownViewWidget::advance()
     const uint32_t elapsed = now - lastClock;
     lastClock = now;
     const float speed = static_cast<float>(mainWindow->speedupSlider->value());
-    const uint32_t step = simulatedStep(speed, elapsed);
-    simTime += step;
-    if (step != 0)
+    uint32_t step = simulatedStep(speed, elapsed);
+    while (step != 0) {
+        const uint32_t part = step < largestStep ? step : largestStep;
+        simTime += part;
+        step -= part;
         for (KelObject* o : theWorld)
             o->advanceTo(simTime);
+    }
 }
 
 void TownViewWidget::idleTick(void* data)
@@ -89,7 +92,7 @@ void TownViewWidget::idleTick(void* data)
         Fl::add_timeout(restPeriod, restTick, data);
         return;
     }
-    view->advance();
+    view->advance(UINT32_MAX);       // one step, however long
     view->damage(FL_DAMAGE_CHILD);   // every tick is followed by a redraw
 }
 
@@ -100,7 +103,8 @@ void TownViewWidget::restTick(void* data)
         Fl::add_idle(idleTick, data);
         return;
     }
-    view->advance();
+    // However late a busy machine runs this timer, no behaviour has more than a short step to take.
+    view->advance(restLargestStep);
     Fl::repeat_timeout(restPeriod, restTick, data);
 }
 

@@ -28,15 +28,18 @@ public:
     // While the window is minimized or unmapped the idle tick gives way to this slow timer: time and
     // behaviours go on in small steps, nothing is drawn, and the idle tick returns once it is shown.
     static void restTick(void* view);
-    // One tick's work without the redraw: the camera's poll, simulated time and the behaviours.
-    void advance();
+    // One tick's work without the redraw: the camera's poll, then simulated time and the behaviours,
+    // advanced in steps of at most largestStep simulated milliseconds.
+    void advance(uint32_t largestStep);
 
     int handle(int event) override;
     void draw() override;
 };
 
-// Seconds between ticks while the window is hidden: short enough that no behaviour falls behind.
+// Seconds between ticks while the window is hidden, and the largest step of simulated milliseconds
+// they take, which no behaviour needs more than a few of its own steps for.
 inline constexpr double restPeriod = 0.05;
+inline constexpr uint32_t restLargestStep = 100;
 
 // Simulated milliseconds for one tick: speed x elapsed, truncated; the fraction is dropped every tick.
 uint32_t simulatedStep(float speed, uint32_t elapsedMs);

@@ -54,9 +54,10 @@ for need in "${needs[@]}"; do
     run)      # without a display the program runs under Xvfb and leaves a screenshot
               has_display || add "$command" "${virtual_display[@]}" imagemagick ;;
     test)     # always under Xvfb; end-to-end scripts drive the window; the fuzz smoke test needs clang
-              # desktop-file-utils checks the installed menu entry, dpkg-dev's dpkg-shlibdeps the package's needs,
-              # x11-utils (xprop, xwininfo) the window's class and place
-              add "$command" libgtest-dev "${virtual_display[@]}" xdotool imagemagick clang desktop-file-utils dpkg-dev x11-utils
+              # desktop-file-utils checks the installed menu entry; cpack needs dpkg-dev's dpkg-shlibdeps and
+              # file for the package's dependencies; x11-utils (xprop, xwininfo) shows the window's class and place
+              add "$command" libgtest-dev "${virtual_display[@]}" xdotool imagemagick clang desktop-file-utils dpkg-dev file \
+                  x11-utils
               want_fuzzer_runtime="${want_fuzzer_runtime:-$command}" ;;
     soak|sanitize)
               has_display || add "$command" "${virtual_display[@]}"

@@ -309,14 +309,20 @@ TEST_F(TownViewTest, HiddenWindowRestsOnASlowTimerWhileTimeGoesOn)
         EXPECT_EQ(counter->calls, tick);
     }
     EXPECT_FALSE(Fl::has_idle(TownViewWidget::idleTick, view));
+    // A timer that comes late (a busy machine) still advances in steps of at most 100 ms.
+    FakeClock::now += 250;
+    TownViewWidget::restTick(view);
+    EXPECT_EQ(view->simTime - before, 400u);
+    EXPECT_EQ(counter->calls, 3 + 3);
 
     mw.window->Fl_Widget::show();
     FakeClock::now += 50;
     TownViewWidget::restTick(view);   // shown again: back to the idle tick, which takes the step
     EXPECT_TRUE(Fl::has_idle(TownViewWidget::idleTick, view));
-    EXPECT_EQ(view->simTime - before, 150u);
+    EXPECT_EQ(view->simTime - before, 400u);
     TownViewWidget::idleTick(view);
-    EXPECT_EQ(view->simTime - before, 200u);
+    EXPECT_EQ(view->simTime - before, 450u);
+    EXPECT_EQ(counter->calls, 7);   // in one step, as the idle tick always does
 }
 
 TEST_F(TownViewTest, EveryWidgetHasItsPlaceLabelTypeRangeAndStartValue)
