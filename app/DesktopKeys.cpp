@@ -17,13 +17,18 @@
 namespace {
 
 // The list of keys. Its keys go to the town too: F1 closes it again, F11, Print and Home act on the
-// town's window; Escape closes it (the toolkit's default).
+// town's window; Escape closes it, here rather than through the toolkit's default, which some
+// toolkit releases do not give a window without a focusable widget.
 class KeyHelpWindow : public Fl_Double_Window {
 public:
     MainWindow& town;
     KeyHelpWindow(MainWindow& town, int w, int h) : Fl_Double_Window(w, h, keyHelpTitle), town(town) {}
     int handle(int event) override
     {
+        if (event == FL_KEYBOARD && Fl::event_key() == FL_Escape) {
+            hide();
+            return 1;
+        }
         if (event == FL_KEYBOARD && handleDesktopKey(town, Fl::event_key()))
             return 1;
         return Fl_Double_Window::handle(event);
