@@ -17,8 +17,8 @@
 namespace {
 
 // The list of keys. Its keys go to the town too: F1 closes it again, F11, Print and Home act on the
-// town's window; Escape closes it, here rather than through the toolkit's default, which some
-// toolkit releases do not give a window without a focusable widget.
+// town's window; Escape closes it, handled here: the toolkit's default did not close it under FLTK
+// 1.3.11 (Debian 13), though it did under 1.3.8.
 class KeyHelpWindow : public Fl_Double_Window {
 public:
     MainWindow& town;
