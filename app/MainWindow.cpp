@@ -140,9 +140,9 @@ Fl_Double_Window* MainWindow::makeWindow()
     return window;
 }
 
-Fl_Double_Window* openTown(MainWindow& mainWindow)
+Fl_Double_Window* openTown(MainWindow& mainWindow, const std::string& exeDir)
 {
-    fillSearchPaths(executableFolder());
+    fillSearchPaths(exeDir);
     KelObject* flyCamera = buildTown();
     Fl_Double_Window* window = mainWindow.makeWindow();
     mainWindow.townView->defaultCamera = flyCamera;
