@@ -17,7 +17,7 @@ window=$(timeout 30 xdotool search --sync --name "^Quorvex Zembrock!$" 2>/dev/nu
 for _ in $(seq 60); do [ "$(frames)" -gt 20 ] && break; sleep 0.5; done
 [ "$(frames)" -gt 20 ] || fail "only $(frames) frames in 30 s"
 # What normal frames give on this machine now: a busy machine makes slow frames, and they warn.
-before=$(warnings); sleep 4; normal_warnings=$(( $(warnings) - before ))
+before=$(warnings); sleep 5; normal_warnings=$(( $(warnings) - before ))
 
 xdotool windowunmap "$window"
 sleep 1
@@ -27,13 +27,13 @@ sleep 8
 [ "$(warnings)" -eq "$hidden_warnings" ] || fail "$(( $(warnings) - hidden_warnings )) stuck-behaviour warnings while hidden"
 
 xdotool windowmap "$window"
-for _ in $(seq 20); do [ "$(frames)" -gt $((hidden_frames + 10)) ] && break; sleep 0.5; done
-[ "$(frames)" -gt $((hidden_frames + 10)) ] || fail "only $(( $(frames) - hidden_frames )) frames in 10 s after mapping again"
-sleep 4
-# Eight hidden seconds caught up at once would warn for every behaviour on dozens of ticks.
+sleep 5
+[ "$(frames)" -gt $((hidden_frames + 5)) ] || fail "only $(( $(frames) - hidden_frames )) frames in 5 s after mapping again"
+# Eight hidden seconds caught up in one go would cost dozens of warnings: the train and the radar take
+# at most 10 steps of 25 or 31 ms per tick, about 30 warning ticks each. A slow frame gives a few.
 shown_warnings=$(( $(warnings) - hidden_warnings ))
-[ "$shown_warnings" -le $((normal_warnings + 3)) ] ||
-    fail "$shown_warnings stuck-behaviour warnings once shown again, $normal_warnings in as long before hiding"
+[ "$shown_warnings" -le $((normal_warnings + 10)) ] ||
+    fail "$shown_warnings stuck-behaviour warnings in 5 s once shown again, $normal_warnings in 5 s before hiding"
 "$xclose" "$window"
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
 wait "$pid"; status=$?
