@@ -7,6 +7,7 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Value_Output.H>
 #include <FL/Fl_Value_Slider.H>
+#include "app/DesktopKeys.h"
 #include "app/TownViewWidget.h"
 #include "cameras/KeyInput.h"
 #include "resources/SearchPaths.h"
@@ -50,6 +51,8 @@ Fl_Double_Window* MainWindow::makeWindow()
     window = new Fl_Double_Window(931, 616, "Quorvex Zembrock!");
     window->labelsize(12);
     window->user_data(this);
+    window->xclass("quorvex");    // how window managers and task bars tell the program apart
+    window->callback(closeTown);  // closes the list of keys too, so that the event loop ends
 
     townView = new TownViewWidget(5, 5, 760, 605);
     townView->box(FL_NO_BOX);
@@ -137,10 +140,9 @@ Fl_Double_Window* MainWindow::makeWindow()
     return window;
 }
 
-Fl_Double_Window* openTown(MainWindow& mainWindow)
+Fl_Double_Window* openTown(MainWindow& mainWindow, const std::string& exeDir)
 {
-    texturePaths = defaultTexturePaths;
-    shaderPaths = defaultShaderPaths;
+    fillSearchPaths(exeDir);
     KelObject* flyCamera = buildTown();
     Fl_Double_Window* window = mainWindow.makeWindow();
     mainWindow.townView->defaultCamera = flyCamera;

@@ -1,5 +1,7 @@
 // The main window: the town view beside a column of controls.
 #pragma once
+#include <string>
+#include "resources/SearchPaths.h"
 
 class Fl_Double_Window;
 class Fl_Browser;
@@ -27,9 +29,10 @@ public:
     Fl_Double_Window* makeWindow();
 };
 
-// The start-up before the window is shown: the default search paths, the town, then the main window
-// around it with the town's fly camera as the view's default camera. Returns the window.
-Fl_Double_Window* openTown(MainWindow& mainWindow);
+// The start-up before the window is shown: the search paths (the defaults, then the data folders next
+// to the program in exeDir; none when it is empty), the town, then the main window around it with the
+// town's fly camera as the view's default camera. Returns the window.
+Fl_Double_Window* openTown(MainWindow& mainWindow, const std::string& exeDir = executableFolder());
 
 // Widget callbacks; each finds its MainWindow through the window's user data.
 void viewListChanged(Fl_Widget* widget, void* data);

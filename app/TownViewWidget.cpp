@@ -7,7 +7,9 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Value_Output.H>
 #include <FL/Fl_Value_Slider.H>
+#include "app/DesktopKeys.h"
 #include "app/MainWindow.h"
+#include "app/ViewShot.h"
 #include "cameras/FollowCam.h"
 #include "cameras/InterestingCam.h"
 #include "resources/ShaderLoader.h"
@@ -62,23 +64,48 @@ uint32_t simulatedStep(float speed, uint32_t elapsedMs)
     return static_cast<uint32_t>(static_cast<uint64_t>(product));
 }
 
+void TownViewWidget::advance(uint32_t largestStep)
+{
+    if (currentCamera()->pollInput())
+        damage(FL_DAMAGE_CHILD);
+
+    const uint32_t now = msClock();
+    const uint32_t elapsed = now - lastClock;
+    lastClock = now;
+    const float speed = static_cast<float>(mainWindow->speedupSlider->value());
+    uint32_t step = simulatedStep(speed, elapsed);
+    while (step != 0) {
+        const uint32_t part = step < largestStep ? step : largestStep;
+        simTime += part;
+        step -= part;
+        for (KelObject* o : theWorld)
+            o->advanceTo(simTime);
+    }
+}
+
 void TownViewWidget::idleTick(void* data)
 {
     auto* view = static_cast<TownViewWidget*>(data);
-    if (view->currentCamera()->pollInput())
-        view->damage(FL_DAMAGE_CHILD);
-
-    const uint32_t now = msClock();
-    const uint32_t elapsed = now - view->lastClock;
-    view->lastClock = now;
-    const float speed = static_cast<float>(view->mainWindow->speedupSlider->value());
-    const uint32_t step = simulatedStep(speed, elapsed);
-    view->simTime += step;
-    if (step != 0)
-        for (KelObject* o : theWorld)
-            o->advanceTo(view->simTime);
-
+    // Minimized or unmapped (the toolkit hides the window then): an idle callback would spin.
+    if (!view->visible_r()) {
+        Fl::remove_idle(idleTick, data);
+        Fl::add_timeout(restPeriod, restTick, data);
+        return;
+    }
+    view->advance(UINT32_MAX);       // one step, however long
     view->damage(FL_DAMAGE_CHILD);   // every tick is followed by a redraw
+}
+
+void TownViewWidget::restTick(void* data)
+{
+    auto* view = static_cast<TownViewWidget*>(data);
+    if (view->visible_r()) {
+        Fl::add_idle(idleTick, data);
+        return;
+    }
+    // However late a busy machine runs this timer, no behaviour has more than a short step to take.
+    view->advance(restLargestStep);
+    Fl::repeat_timeout(restPeriod, restTick, data);
 }
 
 int TownViewWidget::handle(int event)
@@ -87,6 +114,8 @@ int TownViewWidget::handle(int event)
     case FL_FOCUS:
         return 1;
     case FL_KEYBOARD:   // cameras poll the keyboard with Fl::get_key instead
+        if (handleDesktopKey(*mainWindow, Fl::event_key()))   // F1, F11, Print, Home
+            return 1;
         // Escape alone travels on, so that the toolkit closes the window as it does by default.
         return Fl::event_key() == FL_Escape ? 0 : 1;
     case FL_SHORTCUT:   // a key nobody used, offered around: not for the cameras, which poll
@@ -247,5 +276,9 @@ void TownViewWidget::draw()
         mainWindow->frameRateOutput->value(1000.0 / d);
     }
     lastFrameClock = msClock();
+    if (saveShotAfterFrame) {   // before the toolkit swaps: the back buffer holds this frame
+        saveShotAfterFrame = false;
+        saveViewShot(w(), h());
+    }
     drawing = false;
 }

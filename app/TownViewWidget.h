@@ -17,6 +17,7 @@ public:
     InterestingCam* sightsCamera;
     uint32_t lastClock;                   // msClock() at the previous idle tick
     uint32_t simTime;                     // simulated milliseconds; wraps at 2^32
+    bool saveShotAfterFrame = false;      // the Print key: save the view once the next frame is drawn
 
     TownViewWidget(int x, int y, int w, int h, const char* label = nullptr);
 
@@ -24,10 +25,21 @@ public:
     KelObject* currentCamera();
     void fillFrameState(FrameState& fs);
     static void idleTick(void* view);
+    // While the window is minimized or unmapped the idle tick gives way to this slow timer: time and
+    // behaviours go on in small steps, nothing is drawn, and the idle tick returns once it is shown.
+    static void restTick(void* view);
+    // One tick's work without the redraw: the camera's poll, then simulated time and the behaviours,
+    // advanced in steps of at most largestStep simulated milliseconds.
+    void advance(uint32_t largestStep);
 
     int handle(int event) override;
     void draw() override;
 };
+
+// Seconds between ticks while the window is hidden, and the largest step of simulated milliseconds
+// they take, which no behaviour needs more than a few of its own steps for.
+inline constexpr double restPeriod = 0.05;
+inline constexpr uint32_t restLargestStep = 100;
 
 // Simulated milliseconds for one tick: speed x elapsed, truncated; the fraction is dropped every tick.
 uint32_t simulatedStep(float speed, uint32_t elapsedMs);

@@ -26,6 +26,15 @@ void FlyCamera::cameraMatrix(Matrix m)
     multMatrix(headed, tilt, m);
 }
 
+void FlyCamera::returnToStart()
+{
+    yaw = 0;
+    pitch = 0;
+    posX = 0;
+    posY = 10;
+    posZ = 0;
+}
+
 void FlyCamera::moveForward(float d)
 {
     Matrix view;

@@ -28,4 +28,6 @@ public:
     bool pollInput() override;
     // Mouse presses, drags and releases forwarded by the town view.
     int handleEvent(int event) override;
+    // Back where it started: the start values of yaw, pitch and the position above.
+    void returnToStart();
 };

@@ -9,7 +9,10 @@ bool toolkitKeyIsDown(int key)
 {
     // The toolkit clears its focus widget when our window loses the focus and sets it inside again.
     const Fl_Widget* focus = Fl::focus();
-    return focus && focus->top_window() == keyboardWindow && Fl::get_key(key) != 0;
+    if (!focus)
+        return false;
+    const Fl_Window* top = focus->top_window();
+    return (top == keyboardWindow || (companionWindow && top == companionWindow)) && Fl::get_key(key) != 0;
 }
 
 bool pollHeadLightKey(KelObject& camera)

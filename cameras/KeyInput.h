@@ -10,9 +10,11 @@ class Fl_Window;
 // NOTE: Fl::get_key sees the whole display, keys typed into other programs included; so while the
 // focus is elsewhere (or this is unset) every key reads as not held.
 inline const Fl_Window* keyboardWindow = nullptr;
+// A window beside it whose keyboard focus passes the camera keys too (the list of keys), or null.
+inline const Fl_Window* companionWindow = nullptr;
 
 // True while the key (an FLTK key number such as FL_Left, 'w' or FL_KP + '8') is held down now and
-// keyboardWindow has the keyboard focus.
+// keyboardWindow or companionWindow has the keyboard focus.
 bool toolkitKeyIsDown(int key);
 
 // The cameras read the keyboard only through this pointer; tests point it at a fake.

@@ -55,7 +55,10 @@ for need in "${needs[@]}"; do
     run)      # without a display the program runs under Xvfb and leaves a screenshot
               has_display || add "$command" "${virtual_display[@]}" imagemagick ;;
     test)     # always under Xvfb; end-to-end scripts drive the window; the fuzz smoke test needs clang
-              add "$command" libgtest-dev "${virtual_display[@]}" xdotool imagemagick clang
+              # desktop-file-utils checks the installed menu entry; cpack needs dpkg-dev's dpkg-shlibdeps and
+              # file for the package's dependencies; x11-utils (xprop, xwininfo) shows the window's class and place
+              add "$command" libgtest-dev "${virtual_display[@]}" xdotool imagemagick clang desktop-file-utils dpkg-dev file \
+                  x11-utils
               want_fuzzer_runtime="${want_fuzzer_runtime:-$command}" ;;
     soak|sanitize)
               has_display || add "$command" "${virtual_display[@]}"
@@ -95,10 +98,15 @@ fuzzer_runtime() {
   echo "libclang-rt-$major-dev"   # in no archive: reported as missing below
 }
 
-missing_of() {   # sets `missing` to those of the given packages that are not installed
-  local p
+missing_of() {   # sets `missing` to those of the given packages that are not installed: one query for all
+  local p name status
+  local -A present=()
   missing=()
-  for p in "$@"; do installed "$p" || missing+=("$p"); done
+  [ $# -gt 0 ] || return 0
+  while IFS=$'\t' read -r name status; do
+    [ "$status" = "install ok installed" ] && present[$name]=1
+  done < <(dpkg-query -W -f='${Package}\t${Status}\n' "$@" 2>/dev/null || true)
+  for p in "$@"; do [ -n "${present[$p]:-}" ] || missing+=("$p"); done
 }
 
 updated=""
@@ -148,7 +156,20 @@ fi
 # ---------------------------------------------------------------------------------------------
 # Configure and build: the program alone unless the tests are wanted
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 targets=(--target quorvex textures xclose)
 for need in "${needs[@]}"; do [ "$need" = test ] && targets=(); done
+
+# A second start has nothing to build when no file the program is made from (its sources, the texture
+# generator, the build files) changed since the last build of it that went through here: then neither
+# CMake nor make is asked.
+stamp="$build/.program-built"
+if [ ${#targets[@]} -gt 0 ] && [ -f "$stamp" ] && [ -x "$build/quorvex" ] && [ -x "$build/xclose" ] &&
+   [ -z "$(find "$root/CMakeLists.txt" "$root"/{app,world,cameras,resources,town,tools/texgen,tools/xclose} \
+           -newer "$stamp" -print -quit 2>/dev/null)" ]; then
+  exit 0
+fi
+# Configured once; later builds re-run CMake themselves when a build file changes.
+[ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+touch "$stamp.new"   # before the build: a file changed while it runs counts as changed next time
 cmake --build "$build" -j"$(nproc)" "${targets[@]}"
+if [ ${#targets[@]} -gt 0 ]; then mv "$stamp.new" "$stamp"; else rm -f "$stamp.new"; fi

@@ -87,6 +87,7 @@ protected:
         if (mw.window) {
             // The view's idle callback would outlive this fixture's MainWindow.
             Fl::remove_idle(TownViewWidget::idleTick, mw.townView);
+            Fl::remove_timeout(TownViewWidget::restTick, mw.townView);
             mw.window->hide();
             Fl::check();
             delete mw.window;
@@ -280,6 +281,48 @@ TEST_F(TownViewTest, IdleTickAdvancesByScaledTimeOnlyWhenItMoves)
     EXPECT_LT(view->simTime - before, 1500u);
     EXPECT_EQ(counter->calls, 1);
     EXPECT_EQ(counter->lastTime, view->simTime);
+}
+
+TEST_F(TownViewTest, HiddenWindowRestsOnASlowTimerWhileTimeGoesOn)
+{
+    KelObject* o = addToWorld(new KelObject("Moving", &nameCounter), 0, 0, 0, 0);
+    auto* counter = new CountingBehavior(o);
+    open(new KelObject("Fly", &nameCounter));
+    TownViewWidget* view = mw.townView;
+    FakeClock clock(50000);
+    view->lastClock = clock.now;
+    const uint32_t before = view->simTime;
+    counter->calls = 0;
+    ASSERT_TRUE(Fl::has_idle(TownViewWidget::idleTick, view));
+
+    // What the toolkit does when the window is minimized or unmapped: the window alone turns invisible.
+    mw.window->Fl_Widget::hide();
+    TownViewWidget::idleTick(view);
+    EXPECT_FALSE(Fl::has_idle(TownViewWidget::idleTick, view));
+    EXPECT_TRUE(Fl::has_timeout(TownViewWidget::restTick, view));
+
+    // Each rest tick advances by the time since the last one: small steps, nothing left to catch up.
+    for (int tick = 1; tick <= 3; ++tick) {
+        FakeClock::now += 50;
+        TownViewWidget::restTick(view);
+        EXPECT_EQ(view->simTime - before, 50u * tick);
+        EXPECT_EQ(counter->calls, tick);
+    }
+    EXPECT_FALSE(Fl::has_idle(TownViewWidget::idleTick, view));
+    // A timer that comes late (a busy machine) still advances in steps of at most 100 ms.
+    FakeClock::now += 250;
+    TownViewWidget::restTick(view);
+    EXPECT_EQ(view->simTime - before, 400u);
+    EXPECT_EQ(counter->calls, 3 + 3);
+
+    mw.window->Fl_Widget::show();
+    FakeClock::now += 50;
+    TownViewWidget::restTick(view);   // shown again: back to the idle tick, which takes the step
+    EXPECT_TRUE(Fl::has_idle(TownViewWidget::idleTick, view));
+    EXPECT_EQ(view->simTime - before, 400u);
+    TownViewWidget::idleTick(view);
+    EXPECT_EQ(view->simTime - before, 450u);
+    EXPECT_EQ(counter->calls, 7);   // in one step, as the idle tick always does
 }
 
 TEST_F(TownViewTest, EveryWidgetHasItsPlaceLabelTypeRangeAndStartValue)

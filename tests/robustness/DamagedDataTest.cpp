@@ -213,7 +213,8 @@ int runChild(const char* dir)
     if (!openDisplayPatiently())
         return 5;
     MainWindow mw;
-    Fl_Double_Window* window = openTown(mw);
+    // The data of the damaged copy alone: not the repository's, which lies next to this test program.
+    Fl_Double_Window* window = openTown(mw, "");
     TownViewWidget* view = mw.townView;
     // A smaller view (the controls keep their size) makes the 200 frames cheap on a software renderer.
     window->resize(0, 0, 931 - 560, 616 - 420);

@@ -1,0 +1,148 @@
+// The desktop keys (F1, F11, Print, Home) and the window listing the keys that F1 opens.
+#include "app/DesktopKeys.h"
+#include <string>
+#include <FL/Fl.H>
+#include <FL/Fl_Browser.H>
+#include <FL/Fl_Double_Window.H>
+// Fl_X::ewmh_supported, which tells whether a window manager takes full-screen requests, is declared
+// for programs that ask for the toolkit's internals.
+#define FL_INTERNALS
+#include <FL/x.H>
+#include "app/KeyHelp.h"
+#include "app/MainWindow.h"
+#include "app/TownViewWidget.h"
+#include "cameras/FlyCamera.h"
+#include "cameras/KeyInput.h"
+
+namespace {
+
+// The list of keys. Its keys go to the town too: F1 closes it again, F11, Print and Home act on the
+// town's window; Escape closes it, handled here: the toolkit's default did not close it under FLTK
+// 1.3.11 (Debian 13), though it did under 1.3.8.
+class KeyHelpWindow : public Fl_Double_Window {
+public:
+    MainWindow& town;
+    KeyHelpWindow(MainWindow& town, int w, int h) : Fl_Double_Window(w, h, keyHelpTitle), town(town) {}
+    int handle(int event) override
+    {
+        if (event == FL_KEYBOARD && Fl::event_key() == FL_Escape) {
+            hide();
+            return 1;
+        }
+        if (event == FL_KEYBOARD && handleDesktopKey(town, Fl::event_key()))
+            return 1;
+        return Fl_Double_Window::handle(event);
+    }
+};
+
+KeyHelpWindow* helpWindow = nullptr;
+
+KeyHelpWindow* makeKeyHelpWindow(MainWindow& town)
+{
+    auto* window = new KeyHelpWindow(town, 740, 500);
+    window->xclass("quorvex");
+    auto* list = new Fl_Browser(0, 0, window->w(), window->h());
+    static const int columns[] = {190, 0};
+    list->column_widths(columns);
+    list->column_char('\t');
+    for (int i = 0; i < keyHelpLineCount; ++i) {
+        const KeyHelpLine& line = keyHelpLines[i];
+        if (line.what) {
+            list->add((std::string("  ") + line.keys + "\t" + line.what).c_str());
+        } else {
+            if (i > 0)
+                list->add("");
+            list->add((std::string("@b") + line.keys).c_str());
+        }
+    }
+    // Without a focus widget of its own, the window itself holds the focus: arrows fly the camera
+    // instead of scrolling the list.
+    list->clear_visible_focus();
+    window->resizable(list);
+    window->end();
+    // Kept above the town's window by the window manager, as its companion.
+    window->set_non_modal();
+    companionWindow = window;
+    return window;
+}
+
+}  // namespace
+
+Fl_Window* keyHelpWindow()
+{
+    return helpWindow;
+}
+
+void toggleKeyHelp(MainWindow& mainWindow)
+{
+    if (!helpWindow)
+        helpWindow = makeKeyHelpWindow(mainWindow);
+    if (helpWindow->shown() && helpWindow->visible()) {
+        helpWindow->hide();
+        return;
+    }
+    // To the right of the town's window when there is room on its screen, else over its right side.
+    const Fl_Window& town = *mainWindow.window;
+    int sx, sy, sw, sh;
+    Fl::screen_work_area(sx, sy, sw, sh, town.x(), town.y());
+    int x = town.x() + town.w() + 10;
+    if (x + helpWindow->w() > sx + sw)
+        x = sx + sw - helpWindow->w();
+    helpWindow->position(x < sx ? sx : x, town.y());
+    helpWindow->show();
+}
+
+void toggleFullScreen(Fl_Window& window)
+{
+    if (Fl_X::ewmh_supported()) {   // the window manager does it; the toolkit keeps the old size and place
+        if (window.fullscreen_active())
+            window.fullscreen_off();
+        else
+            window.fullscreen();
+        return;
+    }
+    // Without a window manager the toolkit would make a new window for full screen, and with it a new
+    // OpenGL context without the textures and programs the town keeps: cover the screen by resizing.
+    static bool covering = false;
+    static int before[4];
+    if (covering) {
+        window.resize(before[0], before[1], before[2], before[3]);
+    } else {
+        before[0] = window.x(), before[1] = window.y(), before[2] = window.w(), before[3] = window.h();
+        int x, y, w, h;
+        Fl::screen_xywh(x, y, w, h, window.x(), window.y());
+        window.resize(x, y, w, h);
+    }
+    covering = !covering;
+}
+
+bool handleDesktopKey(MainWindow& mainWindow, int key)
+{
+    TownViewWidget& view = *mainWindow.townView;
+    switch (key) {
+    case FL_F + 1:
+        toggleKeyHelp(mainWindow);
+        return true;
+    case FL_F + 11:
+        toggleFullScreen(*mainWindow.window);
+        return true;
+    case FL_Print:
+        view.saveShotAfterFrame = true;   // read from the back buffer once the next frame is drawn
+        view.damage(FL_DAMAGE_CHILD);
+        return true;
+    case FL_Home:
+        if (auto* fly = dynamic_cast<FlyCamera*>(view.defaultCamera))
+            fly->returnToStart();
+        view.damage(FL_DAMAGE_CHILD);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void closeTown(Fl_Widget* town, void*)
+{
+    if (helpWindow)
+        helpWindow->hide();
+    town->hide();
+}

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The desktop keys: Print saves the view as a PNG (into $XDG_PICTURES_DIR) and prints its path; Home
+# brings the fly camera back to its start; F1 opens the list of keys, whose window passes the camera
+# keys on and closes with F1 or Escape; F11 covers the screen and goes back to the same size and place
+# with the town still textured; closing the town's window ends the program even with the list open.
+source "$(dirname "$0")/common.bash"
+source "$(dirname "$0")/flycamera.bash"
+export XDG_PICTURES_DIR="$work/pictures"
+start_program
+sleep 4
+start_position="0.000000,10.000000,0.000000"
+help_title="^Quorvex Zembrock! keys$"
+
+# Sets geometry to "X,Y WxH" of window $1.
+geometry_of() { geometry=$(xdotool getwindowgeometry "$1" | awk '/Position/ { p = $2 } /Geometry/ { print p, $2 }'); }
+# Holds w for 1.5 s and fails unless the camera moved 10 units or more; $1 says from where.
+fly_and_check() {
+    local before
+    camera_position; before="$position"
+    xdotool keydown w; sleep 1.5; xdotool keyup w; sleep 0.5
+    camera_position
+    moved=$(distance "$before" "$position")
+    at_least "$moved" 10 || fail "w held $1 moved the camera only $moved units"
+}
+visible_help() { xdotool search --onlyvisible --name "$help_title" 2>/dev/null | head -n 1; }
+wait_for() {   # wait_for <what> <command...>: up to 15 s until the command succeeds
+    local what="$1" attempt; shift
+    for attempt in $(seq 30); do "$@" && return 0; sleep 0.5; done
+    fail "$what"
+}
+
+camera_position
+[ "$position" = "$start_position" ] || fail "the fly camera starts at $position"
+
+# Print: the view as the window shows it, neither flipped nor cropped.
+xdotool key Print
+wait_for "Print saved nothing" grep -q "^view saved to " "$work/out.txt"
+saved=$(sed -n 's/^view saved to //p' "$work/out.txt" | head -n 1)
+[[ "$saved" =~ ^$XDG_PICTURES_DIR/quorvex-[0-9]{8}-[0-9]{6}\.png$ ]] || fail "the view was saved as $saved"
+[ "$(identify -format %wx%h "$saved")" = "760x605" ] || fail "the saved view is $(identify -format %wx%h "$saved")"
+shoot "$work/window.png"
+convert "$work/window.png" -crop 760x605+5+5 +repage "$work/view.png"
+differing=$(compare -metric AE -fuzz 8% "$saved" "$work/view.png" null: 2>&1)
+at_least $((760 * 605 / 10)) "$differing" || fail "$differing pixels of the saved view differ from the window's"
+
+# Home, after a flight.
+fly_and_check "in the town's window"
+xdotool key Home; sleep 0.5
+camera_position
+[ "$position" = "$start_position" ] || fail "after Home the fly camera is at $position"
+
+# F1: the list of keys, which leaves the camera keys to the town even when it has the focus.
+xdotool key F1
+wait_for "F1 opened no list of keys" test -n "$(visible_help)"
+help=$(visible_help)
+shoot_help="$work/help.png"; import -silent -window "$help" "$shoot_help" 2>/dev/null || fail "screenshot failed"
+at_least "$(fraction "$shoot_help" "r < 0.3")" 0.01 || fail "the list of keys shows no text"
+fly_and_check "with the town's window focused and the list open"
+give_focus "$help"
+sleep 1
+fly_and_check "in the list of keys"
+xdotool key F1
+wait_for "F1 in the list did not close it" test -z "$(visible_help)"
+give_focus "$window"
+xdotool key F1
+wait_for "F1 did not open the list again" test -n "$(visible_help)"
+give_focus "$(visible_help)"
+xdotool key Escape
+wait_for "Escape did not close the list of keys" test -z "$(visible_help)"
+kill -0 "$pid" 2>/dev/null || fail "Escape in the list of keys ended the program"
+
+# F11: the whole screen, textured, and back to the same size and place.
+give_focus "$window"
+geometry_of "$window"; before="$geometry"
+xdotool key F11
+wait_for "F11 did not cover the screen" eval 'geometry_of "$window"; [ "$geometry" = "0,0 1280x1024" ]'
+sleep 2
+import -silent -window root "$work/full.png" 2>/dev/null || fail "screenshot failed"
+expect_sky "$work/full.png" "179 179 255"
+colours=$(convert "$work/full.png" -crop 1000x900+5+5 +repage -format %k info:)
+at_least "$colours" 5000 || fail "full screen shows only $colours colours: textures lost?"
+xdotool key F11
+wait_for "F11 again did not restore $before" eval 'geometry_of "$window"; [ "$geometry" = "$before" ]'
+
+# Closing the town's window with the list open ends the program.
+xdotool key F1
+wait_for "F1 opened no list of keys" test -n "$(visible_help)"
+"$xclose" "$window"
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+kill -0 "$pid" 2>/dev/null && fail "the program went on after its window was closed with the list open"
+wait "$pid"; status=$?
+[ "$status" -eq 1 ] || fail "exit status $status, expected 1"
+echo "PASS"

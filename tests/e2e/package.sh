@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The Debian package that `cpack -G DEB` builds: its name, its run-time library dependencies, and the
+# program, data, menu entry and icon in their places; unpacked, the program answers --version.
+source "$(dirname "$0")/common.bash"
+pid=""   # no program here for the exit trap to stop
+build="$(dirname "$program")"
+(cd "$build" && cpack -G DEB -B "$work/package" > "$work/cpack.txt" 2>&1) || fail "cpack failed: $(cat "$work/cpack.txt")"
+debs=("$work"/package/quorvex_*_"$(dpkg --print-architecture)".deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "no single quorvex_VERSION_ARCH.deb: $(ls "$work/package")"
+deb="${debs[0]}"
+
+[ "$(dpkg-deb -f "$deb" Package)" = "quorvex" ] || fail "package name $(dpkg-deb -f "$deb" Package)"
+depends="$(dpkg-deb -f "$deb" Depends)"
+for library in libfltk1.3 libfltk-gl1.3 libfltk-images1.3 libglew libglu1-mesa libpng16-16 libstdc\\+\\+6 libc6; do
+    [[ "$depends" =~ (^|[ ,|])$library ]] || fail "no dependency on $library in: $depends"
+done
+
+dpkg-deb -c "$deb" | awk '{ print $6 }' > "$work/contents.txt"
+expected=(./usr/bin/quorvex ./usr/share/applications/quorvex.desktop
+          ./usr/share/icons/hicolor/scalable/apps/quorvex.svg)
+for pair in ProcBump TimeShifted BillTrans TranspTexture; do
+    expected+=("./usr/share/quorvex/Shaders/$pair.vert" "./usr/share/quorvex/Shaders/$pair.frag")
+done
+for picture in roof1.jpg brick006.png brick6garagedoor.png storefrontBM.png storefrontCV.png storeBM.png \
+               storeCV.png crossnrm.jpg monkeyFace.jpg powerplant.png metal003.png gorillaClean.tga asphalt2.png \
+               ground.png Particle.bmp tree4.tga; do
+    expected+=("./usr/share/quorvex/Textures/$picture")
+done
+for file in "${expected[@]}"; do grep -qxF "$file" "$work/contents.txt" || fail "$file is not in the package"; done
+# Nothing else but folders: no test programs, tools or build files.
+extra=$(grep -v '/$' "$work/contents.txt" | grep -vxF -f <(printf '%s\n' "${expected[@]}"))
+[ -z "$extra" ] || fail "the package also holds: $extra"
+
+dpkg-deb -x "$deb" "$work/unpacked"
+"$work/unpacked/usr/bin/quorvex" --version | grep -qx "quorvex $(dpkg-deb -f "$deb" Version)" ||
+    fail "the packaged program's --version does not match the package version $(dpkg-deb -f "$deb" Version)"
+echo "PASS"
