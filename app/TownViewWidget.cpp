@@ -7,6 +7,7 @@
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Value_Output.H>
 #include <FL/Fl_Value_Slider.H>
+#include "app/GlSupport.h"
 #include "app/MainWindow.h"
 #include "cameras/FollowCam.h"
 #include "cameras/InterestingCam.h"
@@ -200,11 +201,7 @@ void TownViewWidget::draw()
         return;
     drawing = true;
 
-    static bool glewReady = false;
-    if (!glewReady) {
-        glewExperimental = GL_TRUE;
-        glewReady = glewInit() == GLEW_OK;
-    }
+    prepareOpenGL();
 
     FrameState fs;
     fillFrameState(fs);
