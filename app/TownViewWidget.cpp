@@ -8,6 +8,7 @@
 #include <FL/Fl_Value_Output.H>
 #include <FL/Fl_Value_Slider.H>
 #include "app/DesktopKeys.h"
+#include "app/GlSupport.h"
 #include "app/MainWindow.h"
 #include "app/ViewShot.h"
 #include "cameras/FollowCam.h"
@@ -229,11 +230,7 @@ void TownViewWidget::draw()
         return;
     drawing = true;
 
-    static bool glewReady = false;
-    if (!glewReady) {
-        glewExperimental = GL_TRUE;
-        glewReady = glewInit() == GLEW_OK;
-    }
+    prepareOpenGL();
 
     FrameState fs;
     fillFrameState(fs);

@@ -16,6 +16,8 @@
 #include <FL/Fl_PNG_Image.H>
 #include <FL/filename.H>
 
+#include "resources/ImageGate.h"
+
 // ---------------------------------------------------------------------------------------------
 // Type codes and dispatch
 
@@ -211,6 +213,10 @@ unsigned char* readTGAFromFile(FILE* file, int& width, int& height, int componen
 
     if (header.width == 0 || header.height == 0)
         return nullptr;
+    // Our choice: the same bound on the sides as the other formats; a run-length or sparse file may
+    // otherwise declare 65535 x 65535 pixels and hold enough bytes for them.
+    if (header.width > kLargestPictureSide || header.height > kLargestPictureSide)
+        return nullptr;
     if (header.idLength != 0 && std::fseek(file, header.idLength, SEEK_CUR) != 0)
         return nullptr;
     const int type = header.imageType;
@@ -385,13 +391,24 @@ unsigned char* rgbaFromToolkit(Fl_Pixmap* image, int& width, int& height)
     return nullptr;
 }
 
-// Reads path with one of the toolkit's image classes.
+// Reads path with one of the toolkit's image classes, once the file has passed the format's size gate
+// (ImageGate.h); a refused file gives nothing, as a file the toolkit cannot read does, with sizes 0.
 template <class ToolkitImage>
-unsigned char* loadWithToolkit(const char* path, int& width, int& height)
+unsigned char* loadWithToolkit(const char* path, int& width, int& height, bool (*passesGate)(FILE*, long))
 {
     if (!path) {
         printf("No filename given.\n");
         return nullptr;
+    }
+    if (passesGate) {
+        FILE* file = std::fopen(path, "rb");
+        const bool passed = file && passesGate(file, kLargestPictureSide);
+        if (file)
+            std::fclose(file);
+        if (!passed) {
+            width = height = 0;
+            return nullptr;
+        }
     }
     ToolkitImage image(path);
     return rgbaFromToolkit(&image, width, height);
@@ -401,20 +418,20 @@ unsigned char* loadWithToolkit(const char* path, int& width, int& height)
 
 unsigned char* loadJPEG(const char* path, int& width, int& height)
 {
-    return loadWithToolkit<Fl_JPEG_Image>(path, width, height);
+    return loadWithToolkit<Fl_JPEG_Image>(path, width, height, jpegPassesGate);
 }
 
 unsigned char* loadBMP(const char* path, int& width, int& height)
 {
-    return loadWithToolkit<Fl_BMP_Image>(path, width, height);
+    return loadWithToolkit<Fl_BMP_Image>(path, width, height, bmpPassesGate);
 }
 
 unsigned char* loadGIF(const char* path, int& width, int& height)
 {
-    return loadWithToolkit<Fl_GIF_Image>(path, width, height);
+    return loadWithToolkit<Fl_GIF_Image>(path, width, height, nullptr);
 }
 
 unsigned char* loadPNG(const char* path, int& width, int& height)
 {
-    return loadWithToolkit<Fl_PNG_Image>(path, width, height);
+    return loadWithToolkit<Fl_PNG_Image>(path, width, height, pngPassesGate);
 }

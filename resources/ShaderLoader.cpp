@@ -3,6 +3,7 @@
 #include "resources/ShaderLoader.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <FL/fl_ask.H>
 #include "resources/SearchPaths.h"
@@ -11,22 +12,54 @@
 // ---------------------------------------------------------------------------------------------
 // Reading the source files
 
+namespace {
+
+// Our shader files are about 2 KB. The driver's compiler recurses once per operator of an expression
+// and overflows its stack somewhere near 18,000 additions (about 36 KB of "a+a+..."); 16 KB holds at
+// most some 8,000 operators, half of that, and still leaves eight times the room our largest file takes.
+const std::uintmax_t kLargestShaderFile = 16 * 1024;
+
+// A file above the bound counts as one that cannot be read; its size is taken before any byte is read.
+bool withinShaderBound(const std::string& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return !error && size <= kLargestShaderFile;
+}
+
+// Cuts text into lines at LF, CR LF or a lone CR, none of which stays in a line: the compiler treats a
+// CR as a line break, so one left in the joined text could start a preprocessor line there.
+void splitLines(const std::string& text, std::vector<std::string>& lines)
+{
+    std::string::size_type start = 0;
+    while (start < text.size()) {
+        const std::string::size_type end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) {   // a last line without a terminator
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+}
+
+} // namespace
+
 bool readShaderLines(const std::string& path, std::vector<std::string>& lines)
 {
     lines.clear();
-    if (!isDataFile(path))
+    if (!isDataFile(path) || !withinShaderBound(path))
         return false;
-    std::ifstream file(path);
+    std::ifstream file(path, std::ios::binary);
     if (!file.is_open())
         return false;
-    std::string line;
-    // getline also hands back a last line that has no terminator.
-    while (std::getline(file, line)) {
-        // Files written on Windows end their lines with CR LF; the CR is part of the terminator.
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-    }
+    // Read at most one byte past the bound, in case the file grew since its size was taken.
+    std::string text(kLargestShaderFile + 1, '\0');
+    file.read(&text[0], static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(file.gcount()));
+    if (text.size() > kLargestShaderFile)
+        return false;
+    splitLines(text, lines);
     return true;
 }
 
@@ -165,12 +198,16 @@ unsigned int loadShaderProgram(const char* vertexFile, const char* fragmentFile,
     return program;
 }
 
+bool shaderProgramsAvailable = true;
+
 void loadProgramOnce(unsigned int& program, bool& loadTried, const char* vertexFile, const char* fragmentFile,
                      const char* alertPrefix, bool appendError)
 {
     if (program != 0 || loadTried)
         return;
     loadTried = true;
+    if (!shaderProgramsAvailable)   // the display has no GL 2.0: already reported, once
+        return;
     const char* error = nullptr;
     program = loadShaderProgram(vertexFile, fragmentFile, error);
     if (program == 0) {

@@ -83,6 +83,7 @@ TEST(ShaderLinesTest, ReadsLinesWithoutTerminators)
     TempWorkDir dir;
     dir.write("unix.txt", "one\ntwo\n\nlast without end");
     dir.write("dos.txt", "one\r\ntwo\r\n\r\n");
+    dir.write("mac.txt", "one\rtwo\r\rthree\n\r\nlast\r");
     dir.write("empty.txt", "");
 
     Lines lines = {"stale"};
@@ -90,6 +91,9 @@ TEST(ShaderLinesTest, ReadsLinesWithoutTerminators)
     EXPECT_EQ(Lines({"one", "two", "", "last without end"}), lines);
     ASSERT_TRUE(readShaderLines("dos.txt", lines));
     EXPECT_EQ(Lines({"one", "two", ""}), lines);
+    // A lone CR ends a line too, so no CR is left for the compiler to take as a line break.
+    ASSERT_TRUE(readShaderLines("mac.txt", lines));
+    EXPECT_EQ(Lines({"one", "two", "", "three", "", "last"}), lines);
     ASSERT_TRUE(readShaderLines("empty.txt", lines));
     EXPECT_TRUE(lines.empty());
     lines = {"stale"};
@@ -123,6 +127,31 @@ TEST(ShaderLinesTest, SearchOrderNameThenEachPathFirstOpenWins)
     ASSERT_EQ(0, chdir("data/run"));
     ASSERT_TRUE(findShaderLines("up.vert", lines));
     EXPECT_EQ(Lines({"from ../Shaders"}), lines);
+}
+
+// A file above 16 KB counts as one that does not open, before any of it is read: the search goes on.
+TEST(ShaderLinesTest, FilesAboveTheBoundCountAsUnreadable)
+{
+    TempWorkDir dir;
+    shaderPaths = defaultShaderPaths;
+    dir.write("Shaders/big.vert", "from Shaders");
+    dir.write("big.vert", std::string(16 * 1024 + 1, 'a'));
+    dir.write("limit.vert", std::string(16 * 1024 - 1, 'a') + "\n");
+    Lines lines = {"stale"};
+    EXPECT_FALSE(readShaderLines("big.vert", lines));
+    EXPECT_TRUE(lines.empty());
+    ASSERT_TRUE(findShaderLines("big.vert", lines));
+    EXPECT_EQ(Lines({"from Shaders"}), lines);
+    ASSERT_TRUE(readShaderLines("limit.vert", lines));
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(16u * 1024 - 1, lines[0].size());
+    // A sparse file reports its whole length and is refused without being read.
+    {
+        std::ofstream sparse("sparse.vert", std::ios::binary);
+        sparse.seekp(8LL << 30);
+        sparse << 'x';
+    }
+    EXPECT_FALSE(readShaderLines("sparse.vert", lines));
 }
 
 // Anything but a regular file counts as missing, so the search goes on (a FIFO would block the open for
@@ -326,6 +355,8 @@ TEST_F(ShaderLoaderTest, LinesAreJoinedWithoutBreaks)
         {"uniform float\nscale;\nvoid main()\n{\n    gl_Position = ftransform() * scale;\n}\n", false},
         {"void main()\n{\n    gl_Position = ftransform(); // ends here\n}\n", true},
         {"void main()\r\n{\r\n    gl_Position = ftransform();\r\n}\r\n", true},
+        // Carriage returns end lines like line feeds: the directive runs into the code and fails.
+        {"#define P ftransform()\rvoid main()\r{\r    gl_Position = P;\r}\r", false},
     };
     TempWorkDir dir;
     dir.write("good.frag", kGoodFragment);

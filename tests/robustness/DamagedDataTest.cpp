@@ -1,12 +1,16 @@
 // Damaged data files: each texture and each shader file in turn missing, empty, truncated, random or
-// replaced by another valid image or shader; then hostile ones: a TGA header declaring 65535 x 65535
-// pixels, a FIFO in place of a texture and of a shader, a looping symlink. The town must start, draw
-// 200 frames without an OpenGL error, print the failure lines (and show the alerts) it owes, and go on
-// drawing everything else.
+// replaced by another valid image or shader; then hostile ones: headers of every picture format that
+// declare gigabytes of pixels (or negative sizes, or oversized palettes), pictures that fail part-way,
+// shader files too large to read or built to exhaust the driver's compiler, a FIFO in place of a texture
+// and of a shader, a looping symlink. The town must start, draw 200 frames without an OpenGL error,
+// print the failure lines (and show the alerts) it owes, and go on drawing everything else; with a
+// hostile file its peak memory stays within 50 MB of a run on intact data.
 // Each case runs in a child process (fork, then exec of this test alone), since the texture cache and the
 // shader users' tried flags are process-wide; the child writes its findings to files that the parent checks.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +23,7 @@
 #include <vector>
 #include <fcntl.h>
 #include <png.h>
+#include <zlib.h>
 #include <jpeglib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -47,13 +52,36 @@ const std::vector<std::string> kShaders = {
     "ProcBump.vert", "ProcBump.frag", "TimeShifted.vert", "TimeShifted.frag",
     "BillTrans.vert", "BillTrans.frag", "TranspTexture.vert", "TranspTexture.frag"};
 
-enum class Damage { Missing, Empty, Truncated, Random, OtherFormat, OtherSize, HugeTga, Fifo, LoopingSymlink };
+enum class Damage {
+    Missing, Empty, Truncated, Random, OtherFormat, OtherSize, HugeTga, Fifo, LoopingSymlink,
+    // Hostile headers and data: each is refused before a decoder allocates (or, for shaders, before
+    // the file is read or reaches the compiler as anything but one line of text).
+    PngHugeHeader, PngZeros16000, PngMillionTinyStream, PngFlippedByte, PngTallerThanItsData,
+    JpegHuge, Jpeg20000, Jpeg20000Progressive,
+    Bmp30000CutShort, BmpRle8EndMarkOnly, BmpRle4EndMarkOnly, BmpHeightMinimum, BmpWidthMinimum,
+    BmpFileHeaderOnly, BmpNegativeWidth, BmpBothNegative, BmpHugeColourCount, BmpPalette300,
+    TgaRunLength4Mb, TgaSparseHuge,
+    ShaderTenMegabytes, ShaderSparse8Gb, ShaderLongExpression, ShaderCarriageReturnDefines
+};
 const char* damageName(Damage d)
 {
     static const char* names[] = {"missing", "empty", "truncated", "random", "other_format", "other_size",
-                                  "huge_tga", "fifo", "looping_symlink"};
+                                  "huge_tga", "fifo", "looping_symlink",
+                                  "png_huge_header", "png_zeros_16000", "png_million_tiny_stream",
+                                  "png_flipped_byte", "png_taller_than_its_data",
+                                  "jpeg_huge", "jpeg_20000", "jpeg_20000_progressive",
+                                  "bmp_30000_cut_short", "bmp_rle8_end_mark_only", "bmp_rle4_end_mark_only",
+                                  "bmp_height_minimum", "bmp_width_minimum", "bmp_file_header_only",
+                                  "bmp_negative_width", "bmp_both_negative", "bmp_huge_colour_count",
+                                  "bmp_palette_300", "tga_run_length_4mb", "tga_sparse_huge",
+                                  "shader_ten_megabytes", "shader_sparse_8gb", "shader_long_expression",
+                                  "shader_carriage_return_defines"};
     return names[static_cast<int>(d)];
 }
+// The damages that must cost no more memory than a run on intact data (the table's 50 MB).
+bool hostile(Damage d) { return d == Damage::HugeTga || d >= Damage::PngHugeHeader; }
+// Shader files too large to be read: they count as no file at all.
+bool oversizedShader(Damage d) { return d == Damage::ShaderTenMegabytes || d == Damage::ShaderSparse8Gb || d == Damage::ShaderLongExpression; }
 
 struct DamageCase {
     std::string file;
@@ -138,6 +166,75 @@ void writeSmallImage(const fs::path& path, const std::string& ext)
     }
 }
 
+std::string bigEndian32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+std::string littleEndian32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
+std::string littleEndian16(uint32_t v) { return {char(v), char(v >> 8)}; }
+
+std::string pngChunk(const std::string& type, const std::string& data)
+{
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+    return bigEndian32(static_cast<uint32_t>(data.size())) + type + data + bigEndian32(static_cast<uint32_t>(crc));
+}
+
+// An 8-bit RGB PNG of the given size whose image data is the zlib stream of `rows` rows of zeros.
+std::string zeroPng(uint32_t width, uint32_t height, uint32_t rows)
+{
+    const std::string header = bigEndian32(width) + bigEndian32(height) + std::string{8, 2, 0, 0, 0};
+    z_stream z{};
+    deflateInit(&z, 9);
+    const std::string row(width * 3 + 1, '\0');
+    std::string data, out(1 << 16, '\0');
+    for (uint32_t r = 0; r < rows; ++r) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+        z.avail_in = static_cast<uInt>(row.size());
+        const int flush = r + 1 == rows ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+            z.avail_out = static_cast<uInt>(out.size());
+            deflate(&z, flush);
+            data.append(out.data(), out.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+    return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", data) + pngChunk("IEND", "");
+}
+
+// The original JPEG with the sizes (and kind) in its first frame header replaced.
+std::string resizedJpeg(std::string jpeg, uint16_t width, uint16_t height, unsigned char kind)
+{
+    for (size_t i = 2; i + 9 < jpeg.size();) {
+        const unsigned char marker = static_cast<unsigned char>(jpeg[i + 1]);
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+            jpeg[i + 1] = static_cast<char>(kind);
+            jpeg[i + 5] = char(height >> 8), jpeg[i + 6] = char(height);
+            jpeg[i + 7] = char(width >> 8), jpeg[i + 8] = char(width);
+            return jpeg;
+        }
+        i += 2 + ((static_cast<unsigned char>(jpeg[i + 2]) << 8) | static_cast<unsigned char>(jpeg[i + 3]));
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+// A BMP: file header, 40-byte info header, `paletteBytes` of palette and then `data`.
+std::string bmp(int32_t width, int32_t height, int depth, uint32_t compression, uint32_t colours,
+                const std::string& palette, const std::string& data)
+{
+    const uint32_t offset = 54 + static_cast<uint32_t>(palette.size());
+    return "BM" + littleEndian32(offset + static_cast<uint32_t>(data.size())) + littleEndian32(0) +
+           littleEndian32(offset) + littleEndian32(40) + littleEndian32(width) + littleEndian32(height) +
+           littleEndian16(1) + littleEndian16(depth) + littleEndian32(compression) + littleEndian32(0) +
+           littleEndian32(2835) + littleEndian32(2835) + littleEndian32(colours) + littleEndian32(0) + palette + data;
+}
+
+// A file of `size` bytes that holds only its first bytes: the rest is a hole.
+void writeSparse(const fs::path& path, const std::string& start, uint64_t size)
+{
+    writeFile(path, start);
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(size)), 0);
+}
+
 // Applies the damage to the copy of the file at path; the source folders supply the replacements.
 void damageFile(const DamageCase& c, const fs::path& path, const fs::path& textures, const fs::path& shaders)
 {
@@ -177,6 +274,79 @@ void damageFile(const DamageCase& c, const fs::path& path, const fs::path& textu
         fs::create_symlink(path.filename().string() + ".loop", path);
         fs::create_symlink(path.filename(), path.string() + ".loop");
         break;
+    case Damage::PngHugeHeader:   // the header alone, declaring 65535 x 65535
+        writeFile(path, "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", bigEndian32(65535) + bigEndian32(65535) + std::string{8, 2, 0, 0, 0}));
+        break;
+    case Damage::PngZeros16000: writeFile(path, zeroPng(16000, 16000, 16000)); break;
+    case Damage::PngMillionTinyStream: writeFile(path, zeroPng(1000000, 1000000, 1)); break;
+    case Damage::PngFlippedByte: {   // one byte of the image data, checksum left as it was
+        std::string bytes = original;
+        const size_t data = bytes.find("IDAT");
+        ASSERT_NE(data, std::string::npos);
+        bytes[data + 40] = static_cast<char>(bytes[data + 40] ^ 0x01);
+        writeFile(path, bytes);
+        break;
+    }
+    case Damage::PngTallerThanItsData: {   // a header declaring 8000 rows, checksum and data intact
+        std::string bytes = original;
+        const std::string header = bytes.substr(16, 4) + bigEndian32(8000) + bytes.substr(24, 5);
+        bytes.replace(8, 25, pngChunk("IHDR", header));
+        writeFile(path, bytes);
+        break;
+    }
+    case Damage::JpegHuge: writeFile(path, resizedJpeg(original, 65500, 65500, 0xC0)); break;
+    case Damage::Jpeg20000: writeFile(path, resizedJpeg(original, 20000, 20000, 0xC0)); break;
+    case Damage::Jpeg20000Progressive: writeFile(path, resizedJpeg(original, 20000, 20000, 0xC2)); break;
+    case Damage::Bmp30000CutShort: writeFile(path, bmp(30000, 30000, 24, 0, 0, "", std::string(4096, '\x55'))); break;
+    case Damage::BmpRle8EndMarkOnly:
+        writeFile(path, bmp(16000, 16000, 8, 1, 0, std::string(1024, '\x40'), std::string{0, 1}));
+        break;
+    case Damage::BmpRle4EndMarkOnly:
+        writeFile(path, bmp(16000, 16000, 4, 2, 0, std::string(64, '\x40'), std::string{0, 1}));
+        break;
+    case Damage::BmpHeightMinimum: writeFile(path, bmp(4, INT32_MIN, 24, 0, 0, "", std::string(4096, '\x55'))); break;
+    case Damage::BmpWidthMinimum: writeFile(path, bmp(INT32_MIN, 4, 24, 0, 0, "", std::string(4096, '\x55'))); break;
+    case Damage::BmpFileHeaderOnly: writeFile(path, bmp(4, 4, 24, 0, 0, "", "").substr(0, 14)); break;
+    case Damage::BmpNegativeWidth: writeFile(path, bmp(-4, 4, 24, 0, 0, "", std::string(64, '\x55'))); break;
+    case Damage::BmpBothNegative: writeFile(path, bmp(-4, -4, 24, 0, 0, "", std::string(64, '\x55'))); break;
+    case Damage::BmpHugeColourCount:
+        writeFile(path, bmp(4, 4, 8, 0, 0x80000000u, std::string(4096, '\x40'), std::string(16, '\x01')));
+        break;
+    case Damage::BmpPalette300:   // more colours than 8 bits can index, all of them in the file
+        writeFile(path, bmp(4, 4, 8, 0, 300, std::string(1200, '\x40'), std::string(16, '\x01')));
+        break;
+    case Damage::TgaRunLength4Mb: {   // 16384 x 16384 8-bit greyscale, 4 MB of full run packets
+        std::string bytes = {0, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0x40, 8, 0};
+        for (int i = 0; i < 2 * 1024 * 1024; ++i)
+            bytes += {char(0xFF), char(0x80)};
+        writeFile(path, bytes);
+        break;
+    }
+    case Damage::TgaSparseHuge:   // 65535 x 65535 uncompressed 24-bit, the file as long as declared
+        writeSparse(path, std::string{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, 24, 0}, 18 + 65535ull * 65535 * 3);
+        break;
+    case Damage::ShaderTenMegabytes: {
+        std::string code = original;
+        while (code.size() < 10 * 1024 * 1024)
+            code += "float unused" + std::to_string(code.size()) + " = 1.0;\n";
+        writeFile(path, code);
+        break;
+    }
+    case Damage::ShaderSparse8Gb: writeSparse(path, original, 8ull << 30); break;
+    case Damage::ShaderLongExpression: {   // 82 KB: one expression of 20,000 additions
+        std::string sum = "gl_Vertex.x";
+        for (int i = 0; i < 20000; ++i)
+            sum += " + a";
+        writeFile(path, "void main() { float a = 1.0; gl_Position = ftransform() * (" + sum + "); }\n");
+        break;
+    }
+    case Damage::ShaderCarriageReturnDefines: {   // with CR as line breaks: 2^30 copies of "x"
+        std::string code = "#define A0 x\r";
+        for (int i = 1; i <= 30; ++i)
+            code += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + "\r";
+        writeFile(path, code + "void main() { float x = 1.0; gl_Position = ftransform() * A30; }\r");
+        break;
+    }
     }
 }
 
@@ -311,11 +481,12 @@ bool hasLinePrefix(const std::vector<std::string>& all, const std::string& prefi
 }
 
 // A damaged texture that still loads: a valid smaller image, or a cut-short file whose reader completes
-// the picture (ours fills missing TGA pixels with 0, the toolkit's JPEG and BMP readers fill them too);
-// the toolkit's PNG reader refuses a cut-short file.
+// the picture (ours fills missing TGA pixels with 0, the toolkit's JPEG reader fills them too); a PNG
+// cut short, or a BMP whose uncompressed rows are not all there, is refused.
 bool textureStillLoads(const DamageCase& c)
 {
-    return c.damage == Damage::OtherSize || (c.damage == Damage::Truncated && extensionOf(c.file) != ".png");
+    const std::string ext = extensionOf(c.file);
+    return c.damage == Damage::OtherSize || (c.damage == Damage::Truncated && (ext == ".jpg" || ext == ".tga"));
 }
 
 // The alert texts each user of a shader pair shows when its program cannot be built.
@@ -325,7 +496,7 @@ std::vector<std::string> expectedAlerts(const DamageCase& c)
     std::string error;
     // A FIFO or a looping symlink counts as no file at all.
     if (c.damage == Damage::Missing || c.damage == Damage::Empty || c.damage == Damage::Fifo ||
-        c.damage == Damage::LoopingSymlink)
+        c.damage == Damage::LoopingSymlink || oversizedShader(c.damage))
         error = vertex ? "Couldn't open vertex program file!" : "Couldn't open fragment program file!";
     else   // cut short, random, or the other stage's source: the damaged stage does not compile
         error = vertex ? "Could not compile vertex program" : "Could not compile fragment program";
@@ -410,15 +581,20 @@ TEST_P(DamagedData, TownStartsReportsAndKeepsDrawing)
     // Ground and objects cover well over a third of the view; an empty frame would be all sky.
     EXPECT_GE(std::atoi(result[2].substr(result[2].find(' ') + 1).c_str()), 35) << result[2];
 
-    if (c.damage == Damage::HugeTga) {
-        // Refused from its header: the run's peak memory stays near that of a run on intact data.
-        TownRun intact;
-        runTown(nullptr, intact);
-        if (HasFatalFailure())
-            return;
-        printf("peak resident memory: %ld kB with the huge TGA, %ld kB with intact data\n", peakKb(run),
-               peakKb(intact));
-        EXPECT_LE(peakKb(run) - peakKb(intact), 50 * 1024) << "kB more than a run on intact data";
+    if (hostile(c.damage)) {
+        // Refused from its header: the run's peak memory stays near that of a run on intact data
+        // (measured once, by the first hostile case).
+        static long intactKb = 0;
+        if (intactKb == 0) {
+            TownRun intact;
+            runTown(nullptr, intact);
+            if (HasFatalFailure())
+                return;
+            intactKb = peakKb(intact);
+        }
+        printf("peak resident memory: %ld kB with the damaged file, %ld kB with intact data\n", peakKb(run),
+               intactKb);
+        EXPECT_LE(peakKb(run) - intactKb, 50 * 1024) << "kB more than a run on intact data";
     }
 
     std::vector<std::string> alerts;
@@ -462,8 +638,8 @@ TEST_P(DamagedData, TownStartsReportsAndKeepsDrawing)
     const std::string damagedPair = c.file.substr(0, c.file.rfind('.'));
     // A compile failure prints the log and lists the source numbered from 00; a missing or empty file
     // prints nothing of the loader's.
-    const bool compileFailed =
-        c.damage == Damage::Truncated || c.damage == Damage::Random || c.damage == Damage::OtherFormat;
+    const bool compileFailed = c.damage == Damage::Truncated || c.damage == Damage::Random ||
+                               c.damage == Damage::OtherFormat || c.damage == Damage::ShaderCarriageReturnDefines;
     EXPECT_EQ(hasLine(outLines, "Shader Compilation Log:"), compileFailed) << context;
     EXPECT_EQ(hasLinePrefix(outLines, "00: "), compileFailed) << context;
     // The damaged pair never builds; the other pairs and every texture are untouched.
@@ -488,6 +664,23 @@ std::vector<DamageCase> allCases()
     cases.push_back({"asphalt2.png", Damage::Fifo});
     cases.push_back({"ProcBump.vert", Damage::Fifo});
     cases.push_back({"ground.png", Damage::LoopingSymlink});
+    // Headers that ask the decoders for gigabytes, data that fails part-way, shaders that crash or
+    // exhaust the driver's compiler.
+    for (Damage d : {Damage::PngHugeHeader, Damage::PngZeros16000, Damage::PngMillionTinyStream,
+                     Damage::PngFlippedByte, Damage::PngTallerThanItsData})
+        cases.push_back({"brick006.png", d});
+    for (Damage d : {Damage::JpegHuge, Damage::Jpeg20000, Damage::Jpeg20000Progressive})
+        cases.push_back({"roof1.jpg", d});
+    for (Damage d : {Damage::Bmp30000CutShort, Damage::BmpRle8EndMarkOnly, Damage::BmpRle4EndMarkOnly,
+                     Damage::BmpHeightMinimum, Damage::BmpWidthMinimum, Damage::BmpFileHeaderOnly,
+                     Damage::BmpNegativeWidth, Damage::BmpBothNegative, Damage::BmpHugeColourCount,
+                     Damage::BmpPalette300})
+        cases.push_back({"Particle.bmp", d});
+    cases.push_back({"tree4.tga", Damage::TgaRunLength4Mb});
+    cases.push_back({"gorillaClean.tga", Damage::TgaSparseHuge});
+    for (Damage d : {Damage::ShaderTenMegabytes, Damage::ShaderSparse8Gb, Damage::ShaderLongExpression,
+                     Damage::ShaderCarriageReturnDefines})
+        cases.push_back({"TimeShifted.vert", d});
     return cases;
 }
 
