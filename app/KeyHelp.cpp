@@ -22,7 +22,7 @@ const KeyHelpLine keyHelpLines[] = {
     {"Any camera", nullptr},
     {"F1", "this list of keys, in a window of its own"},
     {"F11", "full screen on/off"},
-    {"Print", "save the 3-D view as quorvex-YYYYMMDD-HHMMSS.png (in $XDG_PICTURES_DIR when set)"},
+    {"Print", "save the 3-D view as quorvex-YYYYMMDD-HHMMSS.png, print its path"},
     {"Escape", "close the window (ends the program)"},
     {"Controls beside the view", nullptr},
     {"\"view\" list", "look through an object (or follow it with \"Follow\" down)"},

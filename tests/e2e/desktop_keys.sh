@@ -54,7 +54,8 @@ xdotool key F1
 wait_for "F1 opened no list of keys" test -n "$(visible_help)"
 help=$(visible_help)
 shoot_help="$work/help.png"; import -silent -window "$help" "$shoot_help" 2>/dev/null || fail "screenshot failed"
-at_least "$(fraction "$shoot_help" "r < 0.3")" 0.01 || fail "the list of keys shows no text"
+# The list's upper left, where its first lines stand, whatever size the window has.
+at_least "$(fraction "$shoot_help" "r < 0.3" 400x300+0+0)" 0.01 || fail "the list of keys shows no text"
 fly_and_check "with the town's window focused and the list open"
 give_focus "$help"
 sleep 1

@@ -4,8 +4,9 @@
 # ImageMagick's command for making and changing pictures: `magick` in version 7, `convert` in 6.
 im() { if command -v magick > /dev/null; then magick "$@"; else convert "$@"; fi; }
 
-# Fraction (0..1) of the view's pixels for which condition $2 holds (r, g, b from 0 to 1).
-fraction() { "$picstat" mean "$1" 760x605+5+5 "$2"; }
+# Fraction (0..1) of the pixels for which condition $2 holds (r, g, b from 0 to 1), over rectangle $3
+# ("WxH+X+Y"; by default the view's part of a main-window screenshot).
+fraction() { "$picstat" mean "$1" "${3:-760x605+5+5}" "$2"; }
 
 # Standard deviation (0..1) of the grey level over rectangle $2 ("WxH+X+Y") of picture $1.
 deviation() { "$picstat" deviation "$1" "$2" "0.2126 * r + 0.7152 * g + 0.0722 * b"; }
