@@ -23,6 +23,9 @@ fly_and_check() {
     at_least "$moved" 10 || fail "w held $1 moved the camera only $moved units"
 }
 visible_help() { xdotool search --onlyvisible --name "$help_title" 2>/dev/null | head -n 1; }
+# A key sent the instant the focus moves or a button is let go was now and then lost under Xvfb with
+# FLTK 1.3.11 (Debian 13), as no user types that fast: give the toolkit a second to settle first.
+press() { sleep 1; xdotool key "$1"; }
 wait_for() {   # wait_for <what> <command...>: up to 15 s until the command succeeds
     local what="$1" attempt; shift
     for attempt in $(seq 30); do "$@" && return 0; sleep 0.5; done
@@ -33,7 +36,7 @@ camera_position
 [ "$position" = "$start_position" ] || fail "the fly camera starts at $position"
 
 # Print: the view as the window shows it, neither flipped nor cropped.
-xdotool key Print
+press Print
 wait_for "Print saved nothing" grep -q "^view saved to " "$work/out.txt"
 saved=$(sed -n 's/^view saved to //p' "$work/out.txt" | head -n 1)
 [[ "$saved" =~ ^$XDG_PICTURES_DIR/quorvex-[0-9]{8}-[0-9]{6}\.png$ ]] || fail "the view was saved as $saved"
@@ -45,12 +48,12 @@ at_least $((760 * 605 / 10)) "$differing" || fail "$differing pixels of the save
 
 # Home, after a flight.
 fly_and_check "in the town's window"
-xdotool key Home; sleep 0.5
+press Home; sleep 0.5
 camera_position
 [ "$position" = "$start_position" ] || fail "after Home the fly camera is at $position"
 
 # F1: the list of keys, which leaves the camera keys to the town even when it has the focus.
-xdotool key F1
+press F1
 wait_for "F1 opened no list of keys" test -n "$(visible_help)"
 help=$(visible_help)
 shoot_help="$work/help.png"; import -silent -window "$help" "$shoot_help" 2>/dev/null || fail "screenshot failed"
@@ -60,31 +63,31 @@ fly_and_check "with the town's window focused and the list open"
 give_focus "$help"
 sleep 1
 fly_and_check "in the list of keys"
-xdotool key F1
+press F1
 wait_for "F1 in the list did not close it" test -z "$(visible_help)"
 give_focus "$window"
-xdotool key F1
+press F1
 wait_for "F1 did not open the list again" test -n "$(visible_help)"
 give_focus "$(visible_help)"
-xdotool key Escape
+press Escape
 wait_for "Escape did not close the list of keys" test -z "$(visible_help)"
 kill -0 "$pid" 2>/dev/null || fail "Escape in the list of keys ended the program"
 
 # F11: the whole screen, textured, and back to the same size and place.
 give_focus "$window"
 geometry_of "$window"; before="$geometry"
-xdotool key F11
+press F11
 wait_for "F11 did not cover the screen" eval 'geometry_of "$window"; [ "$geometry" = "0,0 1280x1024" ]'
 sleep 2
 import -silent -window root "$work/full.png" 2>/dev/null || fail "screenshot failed"
 expect_sky "$work/full.png" "179 179 255"
-colours=$(convert "$work/full.png" -crop 1000x900+5+5 +repage -format %k info:)
+colours=$(im "$work/full.png" -crop 1000x900+5+5 +repage -format %k info:)
 at_least "$colours" 5000 || fail "full screen shows only $colours colours: textures lost?"
-xdotool key F11
+press F11
 wait_for "F11 again did not restore $before" eval 'geometry_of "$window"; [ "$geometry" = "$before" ]'
 
 # Closing the town's window with the list open ends the program.
-xdotool key F1
+press F1
 wait_for "F1 opened no list of keys" test -n "$(visible_help)"
 "$xclose" "$window"
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
