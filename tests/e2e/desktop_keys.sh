@@ -26,6 +26,16 @@ visible_help() { xdotool search --onlyvisible --name "$help_title" 2>/dev/null |
 # A key sent the instant the focus moves or a button is let go was now and then lost under Xvfb with
 # FLTK 1.3.11 (Debian 13), as no user types that fast: give the toolkit a second to settle first.
 press() { sleep 1; xdotool key "$1"; }
+# Presses key $2 until command $3... succeeds (at most three presses, 5 s apart): a key lost on its
+# way is sent again, while one that arrived is given ample time to show.
+press_until() {
+    local what="$1" key="$2" attempt wait; shift 2
+    for attempt in 1 2 3; do
+        press "$key"
+        for wait in $(seq 10); do "$@" && return 0; sleep 0.5; done
+    done
+    fail "$what"
+}
 wait_for() {   # wait_for <what> <command...>: up to 15 s until the command succeeds
     local what="$1" attempt; shift
     for attempt in $(seq 30); do "$@" && return 0; sleep 0.5; done
@@ -53,8 +63,7 @@ camera_position
 [ "$position" = "$start_position" ] || fail "after Home the fly camera is at $position"
 
 # F1: the list of keys, which leaves the camera keys to the town even when it has the focus.
-press F1
-wait_for "F1 opened no list of keys" test -n "$(visible_help)"
+press_until "F1 opened no list of keys" F1 eval 'test -n "$(visible_help)"'
 help=$(visible_help)
 shoot_help="$work/help.png"; import -silent -window "$help" "$shoot_help" 2>/dev/null || fail "screenshot failed"
 # The list's upper left, where its first lines stand, whatever size the window has.
@@ -66,8 +75,7 @@ fly_and_check "in the list of keys"
 press F1
 wait_for "F1 in the list did not close it" test -z "$(visible_help)"
 give_focus "$window"
-press F1
-wait_for "F1 did not open the list again" test -n "$(visible_help)"
+press_until "F1 did not open the list again" F1 eval 'test -n "$(visible_help)"'
 give_focus "$(visible_help)"
 press Escape
 wait_for "Escape did not close the list of keys" test -z "$(visible_help)"
@@ -87,8 +95,7 @@ press F11
 wait_for "F11 again did not restore $before" eval 'geometry_of "$window"; [ "$geometry" = "$before" ]'
 
 # Closing the town's window with the list open ends the program.
-press F1
-wait_for "F1 opened no list of keys" test -n "$(visible_help)"
+press_until "F1 opened no list of keys" F1 eval 'test -n "$(visible_help)"'
 "$xclose" "$window"
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
 kill -0 "$pid" 2>/dev/null && fail "the program went on after its window was closed with the list open"
