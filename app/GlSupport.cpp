@@ -43,8 +43,9 @@ void standInForShaderCalls()
 bool hasShaderEntryPoints(const char* version)
 {
     int major = 0, minor = 0;
-    return std::sscanf(version, "%d.%d", &major, &minor) == 2 && major >= 2 && __glewCreateProgram && __glewCreateShader && __glewShaderSource &&
-           __glewCompileShader && __glewLinkProgram && __glewUseProgram && __glewGetUniformLocation;
+    return std::sscanf(version, "%d.%d", &major, &minor) == 2 && major >= 2 && __glewCreateProgram &&
+           __glewCreateShader && __glewShaderSource && __glewCompileShader && __glewLinkProgram &&
+           __glewUseProgram && __glewGetUniformLocation;
 }
 
 } // namespace

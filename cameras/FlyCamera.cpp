@@ -31,7 +31,7 @@ void FlyCamera::returnToStart()
     yaw = 0;
     pitch = 0;
     posX = 0;
-    posY = 10;
+    posY = startHeight;
     posZ = 0;
 }
 

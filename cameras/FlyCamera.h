@@ -11,7 +11,8 @@ class FlyCamera : public KelObject {
 public:
     float yaw = 0;     // heading in radians; 0 looks along -z, increasing turns left
     float pitch = 0;   // tilt in radians; increasing looks down
-    float posX = 0, posY = 10, posZ = 0;   // eye position in world coordinates
+    static constexpr float startHeight = 10;   // the eye starts above the origin, looking along -z
+    float posX = 0, posY = startHeight, posZ = 0;   // eye position in world coordinates
     uint32_t lastClock = 0;                // msClock() at the previous poll
     int button = 0;    // button pressed in the view, kept until released: 1 left, 2 middle, 3 right, 0 none
 
@@ -28,6 +29,6 @@ public:
     bool pollInput() override;
     // Mouse presses, drags and releases forwarded by the town view.
     int handleEvent(int event) override;
-    // Back where it started: the start values of yaw, pitch and the position above.
+    // Back where it started: level, looking along -z, startHeight above the origin.
     void returnToStart();
 };

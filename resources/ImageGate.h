@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdio>
 
-// The largest width or height a picture may declare, in pixels. Our pictures are at most 512 on a side;
+// The largest width or height a picture may declare, in pixels. Our pictures are at most 256 on a side;
 // a picture of 8192 x 8192 already costs about 740 MB while it is read (the decoder's RGB copy, then
 // the RGBA and the flipped arrays), which is as much as one texture can sensibly take on a desktop.
 const long kLargestPictureSide = 8192;
