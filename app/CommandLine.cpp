@@ -24,27 +24,37 @@ int ourOption(int, char** argv, int& i)
 
 }  // namespace
 
+const OptionHelpLine optionHelpLines[] = {
+    {"-h, --help", "print this help and exit"},
+    {"--version", "print the version and exit"},
+    {"Toolkit options (each may be shortened, as -g for -geometry)", nullptr},
+    {"-geometry WxH+X+Y", "size and place of the window"},
+    {"-display HOST:N.N", "the X display to use"},
+    {"-iconic", "start minimized"},
+    {"-name CLASS", "window class (default quorvex)"},
+    {"-title TITLE", "window title"},
+    {"-scheme NAME", "widget look: none, plastic, gtk+ or gleam"},
+    {"-bg, -bg2, -fg COLOR", "background, text background and text colours"},
+    {"-nokbd, -notooltips", "no keyboard navigation of the controls, no tooltips"},
+};
+const int optionHelpLineCount = sizeof optionHelpLines / sizeof optionHelpLines[0];
+
+const char* const programSummary = "An animated 3-D town to fly through, in a window beside a column of controls.";
+const char* const keyFocusNote = "Keys are read while the town's window (or its list of keys) has the keyboard focus.";
+const char* const closingNote = "Closing the window ends the program with exit status 1.";
+
 void printUsage(std::FILE* out)
 {
-    std::fprintf(out,
-        "Usage: quorvex [OPTION]...\n"
-        "An animated 3-D town to fly through, in a window beside a column of controls.\n"
-        "\n"
-        "  -h, --help           print this help and exit\n"
-        "  --version            print the version and exit\n"
-        "Toolkit options (each may be shortened, as -g for -geometry):\n"
-        "  -geometry WxH+X+Y    size and place of the window\n"
-        "  -display HOST:N.N    the X display to use\n"
-        "  -iconic              start minimized\n"
-        "  -name CLASS          window class (default quorvex)\n"
-        "  -title TITLE         window title\n"
-        "  -scheme NAME         widget look: none, plastic, gtk+ or gleam\n"
-        "  -bg, -bg2, -fg COLOR background, text background and text colours\n"
-        "  -nokbd, -notooltips  no keyboard navigation of the controls, no tooltips\n"
-        "\n"
-        "Keys are read while the town's window (or its list of keys) has the keyboard focus.\n");
+    std::fprintf(out, "Usage: quorvex [OPTION]...\n%s\n\n", programSummary);
+    for (const OptionHelpLine& line : optionHelpLines) {
+        if (line.what)
+            std::fprintf(out, "  %-20s %s\n", line.option, line.what);
+        else
+            std::fprintf(out, "%s:\n", line.option);
+    }
+    std::fprintf(out, "\n%s\n", keyFocusNote);
     printKeyHelp(out);
-    std::fprintf(out, "\nClosing the window ends the program with exit status 1.\n");
+    std::fprintf(out, "\n%s\n", closingNote);
 }
 
 int handleCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err)

@@ -56,9 +56,10 @@ for need in "${needs[@]}"; do
               has_display || add "$command" "${virtual_display[@]}" imagemagick ;;
     test)     # always under Xvfb; end-to-end scripts drive the window; the fuzz smoke test needs clang
               # desktop-file-utils checks the installed menu entry; cpack needs dpkg-dev's dpkg-shlibdeps and
-              # file for the package's dependencies; x11-utils (xprop, xwininfo) shows the window's class and place
+              # file for the package's dependencies; x11-utils (xprop, xwininfo) shows the window's class and place;
+              # lintian judges the package, man-db shows its manual page
               add "$command" libgtest-dev "${virtual_display[@]}" xdotool imagemagick clang desktop-file-utils dpkg-dev file \
-                  x11-utils
+                  x11-utils lintian man-db
               want_fuzzer_runtime="${want_fuzzer_runtime:-$command}" ;;
     soak|sanitize)
               has_display || add "$command" "${virtual_display[@]}"
@@ -154,16 +155,18 @@ fi
 [ "${needs[*]}" = release ] && exit 0
 
 # ---------------------------------------------------------------------------------------------
-# Configure and build: the program alone unless the tests are wanted
+# Configure and build: the program alone unless the tests are wanted; then everything (the default
+# target `all` is only what the package holds)
 
 targets=(--target quorvex textures xclose)
-for need in "${needs[@]}"; do [ "$need" = test ] && targets=(); done
+program_only=1
+for need in "${needs[@]}"; do [ "$need" = test ] && { targets=(--target all everything); program_only=""; }; done
 
 # A second start has nothing to build when no file the program is made from (its sources, the texture
 # generator, the build files) changed since the last build of it that went through here: then neither
 # CMake nor make is asked.
 stamp="$build/.program-built"
-if [ ${#targets[@]} -gt 0 ] && [ -f "$stamp" ] && [ -x "$build/quorvex" ] && [ -x "$build/xclose" ] &&
+if [ -n "$program_only" ] && [ -f "$stamp" ] && [ -x "$build/quorvex" ] && [ -x "$build/xclose" ] &&
    [ -z "$(find "$root/CMakeLists.txt" "$root"/{app,world,cameras,resources,town,tools/texgen,tools/xclose} \
            -newer "$stamp" -print -quit 2>/dev/null)" ]; then
   exit 0
@@ -172,4 +175,4 @@ fi
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 touch "$stamp.new"   # before the build: a file changed while it runs counts as changed next time
 cmake --build "$build" -j"$(nproc)" "${targets[@]}"
-if [ ${#targets[@]} -gt 0 ]; then mv "$stamp.new" "$stamp"; else rm -f "$stamp.new"; fi
+if [ -n "$program_only" ]; then mv "$stamp.new" "$stamp"; else rm -f "$stamp.new"; fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package that `cpack -G DEB` builds: its name, its run-time library dependencies, and the
-# program, data, menu entry and icon in their places; unpacked, the program answers --version.
+# program, data, menu entry, icon, manual page and documentation in their places; unpacked, the program
+# answers --version and the changelog's latest entry is that version; lintian finds no error or warning.
 source "$(dirname "$0")/common.bash"
 pid=""   # no program here for the exit trap to stop
 build="$(dirname "$program")"
@@ -17,7 +18,8 @@ done
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' > "$work/contents.txt"
 expected=(./usr/bin/quorvex ./usr/share/applications/quorvex.desktop
-          ./usr/share/icons/hicolor/scalable/apps/quorvex.svg)
+          ./usr/share/icons/hicolor/scalable/apps/quorvex.svg ./usr/share/man/man1/quorvex.1.gz
+          ./usr/share/doc/quorvex/copyright ./usr/share/doc/quorvex/changelog.gz)
 for pair in ProcBump TimeShifted BillTrans TranspTexture; do
     expected+=("./usr/share/quorvex/Shaders/$pair.vert" "./usr/share/quorvex/Shaders/$pair.frag")
 done
@@ -34,4 +36,13 @@ extra=$(grep -v '/$' "$work/contents.txt" | grep -vxF -f <(printf '%s\n' "${expe
 dpkg-deb -x "$deb" "$work/unpacked"
 "$work/unpacked/usr/bin/quorvex" --version | grep -qx "quorvex $(dpkg-deb -f "$deb" Version)" ||
     fail "the packaged program's --version does not match the package version $(dpkg-deb -f "$deb" Version)"
+latest="$(zcat "$work/unpacked/usr/share/doc/quorvex/changelog.gz" | head -n 1)"
+[[ "$latest" == "quorvex ($(dpkg-deb -f "$deb" Version)) "* ]] ||
+    fail "the changelog's latest entry is not this version: $latest"
+
+# Every tag at warning level or above, none hidden by lintian's per-tag display limit.
+lintian --fail-on error,warning --no-tag-display-limit "$deb" > "$work/lintian.txt" 2> "$work/lintian-err.txt"
+status=$?
+grep -E "^[EW]: " "$work/lintian.txt" > "$work/lintian-tags.txt" && fail "lintian: $(cat "$work/lintian-tags.txt")"
+[ "$status" -eq 0 ] || fail "lintian exited with $status: $(cat "$work/lintian.txt" "$work/lintian-err.txt")"
 echo "PASS"

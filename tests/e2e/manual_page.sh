@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The manual page: once installed, `man quorvex` finds it, and it lists the same options and keys under
+# the same headings, in the same order and with the same words, as `quorvex --help`.
+source "$(dirname "$0")/common.bash"
+pid=""   # no program here for the exit trap to stop
+build="$(dirname "$program")"
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" > "$work/install.txt" 2>&1 || fail "install failed: $(cat "$work/install.txt")"
+
+export MANPATH="$prefix/share/man" LC_ALL=C MANWIDTH=250
+[ "$(man -w quorvex 2>&1)" = "$prefix/share/man/man1/quorvex.1.gz" ] || fail "man -w quorvex: $(man -w quorvex 2>&1)"
+man --warnings -P cat quorvex > "$work/page.txt" 2> "$work/warnings.txt" || fail "man quorvex failed: $(cat "$work/warnings.txt")"
+[ -s "$work/warnings.txt" ] && fail "the page has formatting warnings: $(cat "$work/warnings.txt")"
+
+# One line per heading or entry, spaces squeezed, so that the column widths of either do not matter:
+# the help indents entries by two and ends headings with a colon; the page gives headings their own
+# indented line and each entry its tag, with the text beside or below it.
+"$program" --help | awk '
+    /^  / { $1 = $1; print "entry: " $0; next }
+    /:$/ && !/^Usage:/ { sub(/:$/, ""); print "heading: " $0 }' > "$work/help-items.txt"
+expand "$work/page.txt" | awk '
+    function flush() { if (entry != "") print "entry: " entry; entry = "" }
+    /^[A-Z]/ { flush(); listing = ($0 == "OPTIONS" || $0 == "KEYS"); next }
+    !listing { next }
+    /^$/ { flush(); next }
+    /^   [^ ]/ { flush(); $1 = $1; print "heading: " $0; next }
+    /^       [^ ]/ { flush(); $1 = $1; entry = $0; next }
+    /^        / { $1 = $1; entry = entry " " $0; next }
+    END { flush() }' > "$work/page-items.txt"
+
+diff "$work/help-items.txt" "$work/page-items.txt" > "$work/diff.txt" ||
+    fail "the manual page and --help differ (< help, > page): $(cat "$work/diff.txt")"
+# Both empty or cut short would also agree: the page must hold the options and keys we know of.
+for item in "entry: -h, --help print this help and exit" "entry: -geometry WxH+X+Y size and place of the window" \
+            "heading: Fly camera (the default)" "entry: F1 this list of keys, in a window of its own" \
+            "entry: \"speedup\" speed of simulated time, 0 (frozen) to 3"; do
+    grep -qxF "$item" "$work/page-items.txt" || fail "the page lacks '$item': $(cat "$work/page-items.txt")"
+done
+echo "PASS"
