@@ -86,8 +86,11 @@ in_archive() { apt-cache policy "$1" 2>/dev/null | awk '/Candidate:/ && $2 != "(
 fuzzer_runtime() {
   local major candidate
   major="$(clang --version 2>/dev/null | sed -n 's/.*clang version \([0-9][0-9]*\).*/\1/p' | head -n 1)"
+  # Before clang is installed: the version that the archive's clang package would bring.
+  [ -n "$major" ] ||
+    major="$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -n 1)"
   if [ -z "$major" ]; then
-    echo "libclang-rt-N-dev"   # only in --print before clang is installed
+    echo "libclang-rt-N-dev"   # no clang and no package lists to tell
     return
   fi
   for candidate in "libclang-rt-$major-dev" libclang-rt-dev; do
@@ -110,6 +113,15 @@ missing_of() {   # sets `missing` to those of the given packages that are not in
   for p in "$@"; do [ -n "${present[$p]:-}" ] || missing+=("$p"); done
 }
 
+# For a user who cannot install: the reason, then the one command that installs exactly the missing
+# packages, on a line of its own to hand to whoever administers the machine.
+cannot_install() {   # cannot_install <reason> <package>...
+  local reason="$1"; shift
+  echo "setup.sh: $reason (needed by ${needed_by[$1]}); as root, run:" >&2
+  echo "  apt-get install -y $*" >&2
+  exit 1
+}
+
 updated=""
 install() {   # install <package>...: one clear line and exit status 1 when one cannot be had
   local p sudo_cmd=()
@@ -119,12 +131,12 @@ install() {   # install <package>...: one clear line and exit status 1 when one 
     exit 1
   fi
   if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo > /dev/null ||
-      { echo "setup.sh: installing $* needs root or sudo (needed by ${needed_by[$1]})" >&2; exit 1; }
+    command -v sudo > /dev/null || cannot_install "installing $* needs root or sudo" "$@"
     sudo_cmd=(sudo)
   fi
   if [ -z "$updated" ]; then
-    "${sudo_cmd[@]}" apt-get update -qq
+    "${sudo_cmd[@]}" apt-get update -qq ||
+      { [ ${#sudo_cmd[@]} -gt 0 ] && cannot_install "sudo apt-get update failed" "$@"; exit 1; }
     updated=1
   fi
   for p in "$@"; do
@@ -132,7 +144,8 @@ install() {   # install <package>...: one clear line and exit status 1 when one 
       { echo "setup.sh: package $p is not in the package archive (needed by ${needed_by[$p]})" >&2; exit 1; }
   done
   echo "Installing: $*"
-  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@"
+  "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$@" ||
+    { [ ${#sudo_cmd[@]} -gt 0 ] && cannot_install "sudo apt-get install failed" "$@"; exit 1; }
 }
 
 if [ "$mode" = print ]; then
@@ -143,6 +156,12 @@ if [ "$mode" = print ]; then
   exit 0
 fi
 
+# The fuzzer runtime that goes with the clang to be installed is installed with it, so that a user who
+# cannot install is told every missing package at once.
+if [ -n "$want_fuzzer_runtime" ]; then
+  runtime="$(fuzzer_runtime)"
+  [ "$runtime" = libclang-rt-N-dev ] || add "$want_fuzzer_runtime" "$runtime"
+fi
 missing_of "${packages[@]}"
 install "${missing[@]}"
 # The runtime's name depends on the clang just made sure of.
