@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# The manual page: once installed, `man quorvex` finds it, and it lists the same options and keys under
-# the same headings, in the same order and with the same words, as `quorvex --help`.
+# The manual page: once installed, `man quorvex` finds it beside the program, and it lists the same
+# options and keys under the same headings, in the same order and with the same words, as --help.
 source "$(dirname "$0")/common.bash"
 pid=""   # no program here for the exit trap to stop
 build="$(dirname "$program")"
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" > "$work/install.txt" 2>&1 || fail "install failed: $(cat "$work/install.txt")"
 
-export MANPATH="$prefix/share/man" LC_ALL=C MANWIDTH=250
+# man finds pages beside the folders of PATH, as it finds /usr/share/man for /usr/bin.
+unset MANPATH
+export PATH="$prefix/bin:$PATH" LC_ALL=C MANWIDTH=250
 [ "$(man -w quorvex 2>&1)" = "$prefix/share/man/man1/quorvex.1.gz" ] || fail "man -w quorvex: $(man -w quorvex 2>&1)"
 man --warnings -P cat quorvex > "$work/page.txt" 2> "$work/warnings.txt" || fail "man quorvex failed: $(cat "$work/warnings.txt")"
 [ -s "$work/warnings.txt" ] && fail "the page has formatting warnings: $(cat "$work/warnings.txt")"
