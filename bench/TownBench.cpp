@@ -513,8 +513,8 @@ int main(int argc, char** argv)
         bench.frame();
     installPrograms(realPrograms);
 
-    // The L-system trees' display lists hold one matrix change per segment (5760 small draws a frame);
-    // the town without them shows how much of the frame they take.
+    // The town without its four L-system trees (1440 prisms a frame, in two batches per list call) shows
+    // how much of the frame they take.
     std::vector<KelObject*> withoutTrees;
     for (KelObject* o : town)
         if (!dynamic_cast<PrettyTrees*>(o))

@@ -1,5 +1,6 @@
 // L-system tree (rewriting, turtle, display list) and the billboard tree.
 #include "town/Trees.h"
+#include <cmath>
 #include <vector>
 #include "app/FrameState.h"
 #include "resources/ShaderLoader.h"
@@ -102,47 +103,91 @@ void PrettyTrees::segmentColour(int i, float rgb[3])
     rgb[2] = trunk ? 0.25f : 0.0f;
 }
 
-// A triangle 1 wide and 0.5 high pointing along +y, 0.125 thick towards -z; no normals of its own.
-static void segmentPrism()
-{
-    glBegin(GL_TRIANGLES);
-        glVertex3f(-0.5f, -0.25f, 0);      glVertex3f(0.5f, -0.25f, 0);       glVertex3f(0, 0.25f, 0);
-        glVertex3f(0.5f, -0.25f, -0.125f); glVertex3f(-0.5f, -0.25f, -0.125f); glVertex3f(0, 0.25f, -0.125f);
-    glEnd();
-    glBegin(GL_QUADS);
-        glVertex3f(0, 0.25f, -0.125f);  glVertex3f(-0.5f, -0.25f, -0.125f); glVertex3f(-0.5f, -0.25f, 0);  glVertex3f(0, 0.25f, 0);
-        glVertex3f(0, 0.25f, 0);        glVertex3f(0.5f, -0.25f, 0);        glVertex3f(0.5f, -0.25f, -0.125f); glVertex3f(0, 0.25f, -0.125f);
-        glVertex3f(-0.5f, -0.25f, -0.125f); glVertex3f(0.5f, -0.25f, -0.125f); glVertex3f(0.5f, -0.25f, 0); glVertex3f(-0.5f, -0.25f, 0);
-    glEnd();
-}
+const float PrettyTrees::segmentCorners[6][3] = {
+    {-0.5f, -0.25f, 0},      {0.5f, -0.25f, 0},       {0, 0.25f, 0},
+    {0.5f, -0.25f, -0.125f}, {-0.5f, -0.25f, -0.125f}, {0, 0.25f, -0.125f}};
 
-void PrettyTrees::interpret(const std::string& s)
+// The prism's faces as corner indices: two triangles, then three quadrilaterals (the two slanted
+// sides and the bottom), each listed in the winding the segment has always had.
+static const int prismTriangles[2][3] = {{0, 1, 2}, {3, 4, 5}};
+static const int prismQuads[3][4] = {{5, 4, 0, 2}, {2, 1, 3, 5}, {4, 3, 1, 0}};
+
+std::vector<TreePrism> PrettyTrees::turtlePrisms(const std::string& s)
 {
+    // Every turn is about z and every step lies in the x-y plane, so the turtle is a plane
+    // rotation (cos, sin) and a position; z passes through unchanged. Kept in double so that the
+    // corners round once, where the list stores them.
+    struct Turtle { double c, s, x, y; };
+    const double turn = 25 * 3.14159265358979323846 / 180;
+    const double cosTurn = std::cos(turn), sinTurn = std::sin(turn);
+    std::vector<Turtle> stack;
+    Turtle t{1, 0, 0, 0};
+    std::vector<TreePrism> prisms;
     for (size_t i = 0; i < s.size(); ++i) {
         switch (s[i]) {
         case 'F': {
-            float rgb[3];
-            glTranslatef(0, 0.35f, 0);
-            segmentColour(static_cast<int>(i), rgb);
-            glColor3fv(rgb);
-            segmentPrism();
+            // A step of 0.35 along the turtle's own y.
+            t.x += -t.s * 0.35;
+            t.y += t.c * 0.35;
+            TreePrism prism;
+            for (int k = 0; k < 6; ++k) {
+                const float* p = segmentCorners[k];
+                prism.corners[k][0] = static_cast<float>(t.c * p[0] - t.s * p[1] + t.x);
+                prism.corners[k][1] = static_cast<float>(t.s * p[0] + t.c * p[1] + t.y);
+                prism.corners[k][2] = p[2];
+            }
+            segmentColour(static_cast<int>(i), prism.colour);
+            prisms.push_back(prism);
             break;
         }
-        case '+': glRotatef(-25, 0, 0, 1); break;
-        case '-': glRotatef(25, 0, 0, 1); break;
-        case '[': glPushMatrix(); break;
-        case ']': glPopMatrix(); break;
+        case '+':   // -25 degrees about z
+        case '-': { // +25 degrees about z
+            const double sn = s[i] == '+' ? -sinTurn : sinTurn;
+            t = {t.c * cosTurn - t.s * sn, t.s * cosTurn + t.c * sn, t.x, t.y};
+            break;
+        }
+        case '[': stack.push_back(t); break;
+        case ']':
+            if (!stack.empty()) {
+                t = stack.back();
+                stack.pop_back();
+            }
+            break;
         default: break;     // 'X' only steers the rewriting
         }
     }
+    return prisms;
+}
+
+void PrettyTrees::emitPrisms(const std::vector<TreePrism>& prisms)
+{
+    // Two batches instead of five small ones per prism under a matrix change each: the driver draws
+    // a batch at once, and a matrix change would end it. The colour is sent only where it changes.
+    auto batch = [&](GLenum mode, const int* faces, int faceCount, int cornersPerFace) {
+        glBegin(mode);
+        const float* colour = nullptr;
+        for (const TreePrism& prism : prisms) {
+            if (!colour || colour[0] != prism.colour[0] || colour[1] != prism.colour[1] ||
+                colour[2] != prism.colour[2]) {
+                colour = prism.colour;
+                glColor3fv(colour);
+            }
+            for (int k = 0; k < faceCount * cornersPerFace; ++k)
+                glVertex3fv(prism.corners[faces[k]]);
+        }
+        glEnd();
+    };
+    batch(GL_TRIANGLES, &prismTriangles[0][0], 2, 3);
+    batch(GL_QUADS, &prismQuads[0][0], 3, 4);
 }
 
 void PrettyTrees::draw(FrameState&)
 {
     if (!built) {
+        const std::vector<TreePrism> prisms = turtlePrisms(data);
         displayList = glGenLists(1);
         glNewList(displayList, GL_COMPILE);
-            interpret(data);
+            emitPrisms(prisms);
         glEndList();
         built = true;
     }

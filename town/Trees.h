@@ -2,7 +2,15 @@
 // billboard tree; also the billboard maths that the gorilla and the particles share.
 #pragma once
 #include <string>
+#include <vector>
 #include "world/KelObject.h"
+
+// One segment of the L-system tree, placed by the turtle: its six corners in the tree's own frame
+// (in the order of segmentCorners) and its colour.
+struct TreePrism {
+    float corners[6][3];
+    float colour[3];
+};
 
 // Flat branching tree from a bracketed L-system, drawn four times at quarter turns about y.
 class PrettyTrees : public KelObject {
@@ -11,6 +19,10 @@ public:
     unsigned int displayList = 0;
     bool built = false;
 
+    // A segment's corners in its own frame: a triangle 1 wide and 0.5 high pointing along +y at
+    // z = 0 (corners 0-2) and the same triangle at z = -0.125 (corners 3-5).
+    static const float segmentCorners[6][3];
+
     PrettyTrees();
     void draw(FrameState& fs) override;
 
@@ -18,8 +30,11 @@ public:
     static std::string growLSystem();
     // Turtle colour of the segment drawn for character index i: the first eight are the trunk.
     static void segmentColour(int i, float rgb[3]);
-    // Issues the turtle's GL commands for s (meant to be compiled into a display list).
-    static void interpret(const std::string& s);
+    // Walks the turtle over s without OpenGL: one prism per 'F', corners already moved by the
+    // turtle's translations and turns, in string order.
+    static std::vector<TreePrism> turtlePrisms(const std::string& s);
+    // Issues the prisms as one batch of triangles and one of quadrilaterals (meant for a display list).
+    static void emitPrisms(const std::vector<TreePrism>& prisms);
 };
 
 // Textured, alpha-blended rectangle "tree4.tga" that turns each frame to face the viewer.

@@ -1,6 +1,8 @@
-// L-system tree (string, turtle colours, display list) and the billboard tree, plus the shared
-// billboard maths used by the gorilla and the particles.
+// L-system tree (string, turtle prisms and colours, display list) and the billboard tree, plus the
+// shared billboard maths used by the gorilla and the particles.
 #include <algorithm>
+#include <array>
+#include <map>
 #include <cmath>
 #include "FeedbackCapture.h"
 #include "FixedPipeline.h"
@@ -64,38 +66,144 @@ TEST(Billboard, DirectionAndSideColumns)
     EXPECT_FLOAT_EQ(m[6], -0.6f);
 }
 
-class PrettyTreesTest : public GlTest {};
+namespace {
+bool isTrunkColour(const float* c) { return c[0] == 0.5f && c[1] == 0.5f && c[2] == 0.25f; }
+bool isLeafColour(const float* c) { return c[0] == 0 && c[1] == 1 && c[2] == 0; }
+}
 
-TEST_F(PrettyTreesTest, TurtleDrawsOnlyTheTrunkOliveBrown)
+TEST(LSystemTurtle, PrismsStandWhereTheMatrixWalkPutsThemWithTheTrunkOliveBrown)
 {
-    feedback::Options options;
-    options.halfSize = 24;
     const std::string data = PrettyTrees::growLSystem();
-    auto triangles = feedback::capture([&] { PrettyTrees::interpret(data); }, options);
-    // 360 prisms of two triangles and three quads; the first eight are the trunk.
-    ASSERT_EQ(triangles.size(), 360u * 8);
-    float top = 0, left = 0, right = 0;
-    for (size_t i = 0; i < triangles.size(); ++i) {
-        const float* c = triangles[i][0].colour;
-        if (i < 8 * 8)
-            ASSERT_TRUE(c[0] == 0.5f && c[1] == 0.5f && c[2] == 0.25f) << "triangle " << i;
-        else
-            ASSERT_TRUE(c[0] == 0 && c[1] == 1 && c[2] == 0) << "triangle " << i;
-        for (const auto& v : triangles[i]) {
-            top = std::max(top, v.position[1]);
-            left = std::min(left, v.position[0]);
-            right = std::max(right, v.position[0]);
-            EXPECT_LE(v.position[2], 1e-3f);     // flat, 0.125 thick towards -z
-            EXPECT_GE(v.position[2], -0.126f);
+    const std::vector<TreePrism> prisms = PrettyTrees::turtlePrisms(data);
+    ASSERT_EQ(prisms.size(), 360u);
+
+    // The first segment is the corners moved one step up.
+    for (int k = 0; k < 6; ++k) {
+        const float* p = PrettyTrees::segmentCorners[k];
+        const float expected[3] = {p[0], p[1] + 0.35f, p[2]};
+        EXPECT_TRUE(feedback::near3(prisms[0].corners[k], expected, 1e-6f)) << "corner " << k;
+    }
+
+    // Reference: the turtle as a stack of 4x4 matrices, each step multiplied on the right.
+    const float turn = 25 * static_cast<float>(M_PI) / 180;
+    std::vector<std::vector<float>> stack;
+    Matrix m, step, product;
+    idMatrix(m);
+    size_t prism = 0;
+    auto apply = [&](const Matrix t) {
+        multMatrix(t, m, product);   // m * t
+        copyMatrix(product, m);
+    };
+    for (size_t i = 0; i < data.size(); ++i) {
+        switch (data[i]) {
+        case 'F':
+            transMatrix(step, 0, 0.35f, 0);
+            apply(step);
+            ASSERT_LT(prism, prisms.size());
+            for (int k = 0; k < 6; ++k) {
+                const float* p = PrettyTrees::segmentCorners[k];
+                float expected[3];
+                transformPoint(m, p[0], p[1], p[2], expected[0], expected[1], expected[2]);
+                ASSERT_TRUE(feedback::near3(prisms[prism].corners[k], expected, 1e-4f))
+                    << "prism " << prism << " corner " << k;
+            }
+            // Only the first eight characters, the trunk, draw olive-brown segments.
+            if (i < 8)
+                EXPECT_TRUE(isTrunkColour(prisms[prism].colour)) << "prism " << prism;
+            else
+                EXPECT_TRUE(isLeafColour(prisms[prism].colour)) << "prism " << prism;
+            ++prism;
+            break;
+        case '+': rotMatrix(step, 'Z', turn); apply(step); break;    // glRotatef(-25) about z
+        case '-': rotMatrix(step, 'Z', -turn); apply(step); break;   // glRotatef(+25) about z
+        case '[': stack.emplace_back(m, m + 16); break;
+        case ']': std::copy(stack.back().begin(), stack.back().end(), m); stack.pop_back(); break;
         }
     }
-    // Segment centres reach about 13.6 and span about -3.2..6.2; corners add up to half a unit.
+    EXPECT_EQ(prism, prisms.size());
+    EXPECT_TRUE(isLeafColour(prisms[8].colour));    // the string's ninth 'F'
+
+    // Flat, 0.125 thick towards -z, about 13.8 high, leaning towards +x.
+    float top = 0, left = 0, right = 0;
+    for (const TreePrism& p : prisms)
+        for (const auto& corner : p.corners) {
+            top = std::max(top, corner[1]);
+            left = std::min(left, corner[0]);
+            right = std::max(right, corner[0]);
+            EXPECT_TRUE(corner[2] == 0 || corner[2] == -0.125f);
+        }
     EXPECT_GT(top, 13.5f);
     EXPECT_LT(top, 14.1f);
     EXPECT_LT(left, -3.2f);
     EXPECT_GT(left, -3.9f);
     EXPECT_GT(right, 6.2f);
     EXPECT_LT(right, 6.9f);
+}
+
+class PrettyTreesTest : public GlTest {};
+
+TEST_F(PrettyTreesTest, BatchesDrawEveryPrismFaceInItsColourWithNoNormalOfTheirOwn)
+{
+    const std::vector<TreePrism> prisms = PrettyTrees::turtlePrisms(PrettyTrees::growLSystem());
+    feedback::Options options;
+    options.halfSize = 24;
+    options.withNormals = true;
+    // Captured as drawn, outside a list: Mesa 22's feedback mode drops the second batch of a list.
+    const feedback::Triangles triangles = feedback::capture([&] {
+        glNormal3f(0, 0, 1);
+        PrettyTrees::emitPrisms(prisms);
+    }, options);
+    // 360 prisms x (2 triangles + 3 quadrilaterals of two triangles each).
+    ASSERT_EQ(triangles.size(), 360u * 8);
+
+    // Every prism corner, in a grid for lookup.
+    struct Corner { const float* position; bool trunk; };
+    std::map<std::array<long, 3>, std::vector<Corner>> grid;
+    const float cell = 0.01f;
+    auto key = [&](const float p[3], int dx, int dy, int dz) {
+        return std::array<long, 3>{std::lround(p[0] / cell) + dx, std::lround(p[1] / cell) + dy,
+                                   std::lround(p[2] / cell) + dz};
+    };
+    for (const TreePrism& p : prisms)
+        for (const auto& corner : p.corners)
+            grid[key(corner, 0, 0, 0)].push_back({corner, isTrunkColour(p.colour)});
+
+    int unmatched = 0, trunkTriangles = 0, wrongNormals = 0;
+    double area = 0;
+    const float up[3] = {0, 0, 1};
+    for (const auto& triangle : triangles) {
+        ASSERT_EQ(triangle.size(), 3u);
+        const bool trunk = isTrunkColour(triangle[0].colour);
+        trunkTriangles += trunk;
+        unmatched += !trunk && !isLeafColour(triangle[0].colour);
+        for (const auto& v : triangle) {
+            bool found = false;
+            for (int dx = -1; dx <= 1 && !found; ++dx)
+                for (int dy = -1; dy <= 1 && !found; ++dy)
+                    for (int dz = -1; dz <= 1 && !found; ++dz) {
+                        const auto it = grid.find(key(v.position, dx, dy, dz));
+                        if (it != grid.end())
+                            for (const Corner& corner : it->second)
+                                found = found || (corner.trunk == trunk &&
+                                                  feedback::near3(corner.position, v.position, 2e-3f));
+                    }
+            unmatched += !found;
+            wrongNormals += !feedback::near3(v.normal, up, 0.05f);
+        }
+        float u[3], w[3], n[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            u[axis] = triangle[1].position[axis] - triangle[0].position[axis];
+            w[axis] = triangle[2].position[axis] - triangle[0].position[axis];
+        }
+        crossProduct(u[0], u[1], u[2], w[0], w[1], w[2], n[0], n[1], n[2]);
+        area += 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    }
+    EXPECT_EQ(unmatched, 0);
+    EXPECT_EQ(wrongNormals, 0);
+    EXPECT_EQ(trunkTriangles, 8 * 8);
+    // Each prism: two end triangles of 0.25, two slanted sides sqrt(0.5) x 0.125 and a 1 x 0.125 bottom.
+    const double prismArea = 0.5 + 2 * std::sqrt(0.5) * 0.125 + 0.125;
+    EXPECT_NEAR(area, 360 * prismArea, 360 * prismArea * 1e-3);
 }
 
 namespace {
@@ -141,21 +249,27 @@ TEST_F(PrettyTreesTest, ListCompiledOnceAndDrawnAtFourQuarterTurns)
 {
     PrettyTrees tree;
     FrameState fs;
-    int olive = 0, oliveExpected = 0;
-    const std::vector<bool> drawn = coverage([&] { tree.draw(fs); }, olive);
+    tree.draw(fs);
     const unsigned int list = tree.displayList;
     ASSERT_TRUE(tree.built);
     EXPECT_TRUE(glIsList(list));
-    tree.draw(fs);
-    EXPECT_EQ(tree.displayList, list);    // the second draw reuses the list
+    // Were the list compiled again, a changed string would change what is drawn below.
+    const std::vector<TreePrism> prisms = PrettyTrees::turtlePrisms(tree.data);
+    tree.data = "F";
+    int olive = 0, oliveExpected = 0;
+    const std::vector<bool> drawn = coverage([&] { tree.draw(fs); }, olive);
+    EXPECT_EQ(tree.displayList, list);
+    float normal[3];
+    glGetFloatv(GL_CURRENT_NORMAL, normal);
+    EXPECT_TRUE(normal[0] == 0 && normal[1] == 0 && normal[2] == 1);   // the list sends none
 
-    // The same four turned copies interpreted directly cover the same pixels
+    // The prisms drawn directly at the four turns cover the same pixels
     // (up to rasterisation differences between the list and immediate mode).
     const std::vector<bool> expected = coverage([&] {
         for (int quarter = 0; quarter < 4; ++quarter) {
             glPushMatrix();
             glRotatef(90.0f * quarter, 0, 1, 0);
-            PrettyTrees::interpret(tree.data);
+            PrettyTrees::emitPrisms(prisms);
             glPopMatrix();
         }
     }, oliveExpected);
