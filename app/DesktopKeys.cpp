@@ -11,6 +11,7 @@
 #include "app/KeyHelp.h"
 #include "app/MainWindow.h"
 #include "app/TownViewWidget.h"
+#include "app/WindowIcon.h"
 #include "cameras/FlyCamera.h"
 #include "cameras/KeyInput.h"
 
@@ -41,6 +42,7 @@ KeyHelpWindow* makeKeyHelpWindow(MainWindow& town)
 {
     auto* window = new KeyHelpWindow(town, 740, 500);
     window->xclass("quorvex");
+    setWindowIcon(*window);
     auto* list = new Fl_Browser(0, 0, window->w(), window->h());
     static const int columns[] = {190, 0};
     list->column_widths(columns);

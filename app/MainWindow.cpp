@@ -11,6 +11,7 @@
 #include <FL/x.H>
 #include "app/DesktopKeys.h"
 #include "app/TownViewWidget.h"
+#include "app/WindowIcon.h"
 #include "cameras/KeyInput.h"
 #include "resources/SearchPaths.h"
 #include "town/TownLayout.h"
@@ -102,6 +103,7 @@ Fl_Double_Window* MainWindow::makeWindow()
     window->xclass("quorvex");    // how window managers and task bars tell the program apart
     window->callback(closeTown);  // closes the list of keys too, so that the event loop ends
     window->size_range(mainWindowMinimumWidth, mainWindowMinimumHeight);
+    setWindowIcon(*window);
 
     townView = new TownViewWidget(5, 5, 760, 605);
     townView->box(FL_NO_BOX);
