@@ -50,8 +50,8 @@ void fitButtonLabels(Fl_Group& group)
         auto* button = dynamic_cast<Fl_Button*>(child);
         if (!button || !button->label())
             continue;
-        // The label is drawn inside the box's frame; one more pixel each side keeps it off the bevel.
-        const int roomW = button->w() - Fl::box_dw(button->box()) - 2;
+        // The label is drawn inside the box's frame; two more pixels each side keep it off the bevel.
+        const int roomW = button->w() - Fl::box_dw(button->box()) - 4;
         const int roomH = button->h() - Fl::box_dh(button->box());
         for (int size = button->labelsize(); size > 1; --size) {
             button->labelsize(size);

@@ -537,7 +537,7 @@ TEST_F(TownViewTest, ButtonLabelsShrinkOnlyUntilTheyFit)
 
     for (Fl_Button* button : {&tooWide, &tooTall}) {
         SCOPED_TRACE(button->label());
-        const int roomW = button->w() - Fl::box_dw(button->box()) - 2, roomH = button->h() - Fl::box_dh(button->box());
+        const int roomW = button->w() - Fl::box_dw(button->box()) - 4, roomH = button->h() - Fl::box_dh(button->box());
         int w = 0, h = 0;
         button->measure_label(w, h);
         EXPECT_LT(button->labelsize(), 14);
@@ -559,6 +559,6 @@ TEST_F(TownViewTest, ButtonLabelsShrinkOnlyUntilTheyFit)
     for (Fl_Button* button : {mw.backfaceCullButton, mw.texturedGroundButton, mw.followButton}) {
         int w = 0, h = 0;
         button->measure_label(w, h);
-        EXPECT_LE(w, button->w() - Fl::box_dw(button->box()) - 2) << button->label();
+        EXPECT_LE(w, button->w() - Fl::box_dw(button->box()) - 4) << button->label();
     }
 }
