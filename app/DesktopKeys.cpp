@@ -1,4 +1,4 @@
-// The desktop keys (F1, F11, Print, Home) and the window listing the keys that F1 opens.
+// The desktop keys (F1, F11, F12 and Print, Home) and the window listing the keys that F1 opens.
 #include "app/DesktopKeys.h"
 #include <string>
 #include <FL/Fl.H>
@@ -11,12 +11,13 @@
 #include "app/KeyHelp.h"
 #include "app/MainWindow.h"
 #include "app/TownViewWidget.h"
+#include "app/WindowIcon.h"
 #include "cameras/FlyCamera.h"
 #include "cameras/KeyInput.h"
 
 namespace {
 
-// The list of keys. Its keys go to the town too: F1 closes it again, F11, Print and Home act on the
+// The list of keys. Its keys go to the town too: F1 closes it again, F11, F12, Print and Home act on the
 // town's window; Escape closes it, handled here: the toolkit's default did not close it under FLTK
 // 1.3.11 (Debian 13), though it did under 1.3.8.
 class KeyHelpWindow : public Fl_Double_Window {
@@ -41,6 +42,7 @@ KeyHelpWindow* makeKeyHelpWindow(MainWindow& town)
 {
     auto* window = new KeyHelpWindow(town, 740, 500);
     window->xclass("quorvex");
+    setWindowIcon(*window);
     auto* list = new Fl_Browser(0, 0, window->w(), window->h());
     static const int columns[] = {190, 0};
     list->column_widths(columns);
@@ -126,6 +128,7 @@ bool handleDesktopKey(MainWindow& mainWindow, int key)
     case FL_F + 11:
         toggleFullScreen(*mainWindow.window);
         return true;
+    case FL_F + 12:   // desktops such as GNOME, KDE and openbox keep Print for their own screenshots
     case FL_Print:
         view.saveShotAfterFrame = true;   // read from the back buffer once the next frame is drawn
         view.damage(FL_DAMAGE_CHILD);

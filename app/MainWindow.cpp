@@ -1,5 +1,6 @@
 // Builds the main window's widgets and keeps the two lists and the "Follow" button consistent.
 #include "app/MainWindow.h"
+#include <algorithm>
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Button.H>
@@ -7,12 +8,60 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Value_Output.H>
 #include <FL/Fl_Value_Slider.H>
+#include <FL/x.H>
 #include "app/DesktopKeys.h"
 #include "app/TownViewWidget.h"
+#include "app/WindowIcon.h"
 #include "cameras/KeyInput.h"
 #include "resources/SearchPaths.h"
 #include "town/TownLayout.h"
 #include "world/KelObject.h"
+
+namespace {
+
+// The town's window: never laid out below its minimum size, whoever asks (-geometry resizes it before
+// it shows), and with its button labels fitted to the font in use each time it shows.
+class TownWindow : public Fl_Double_Window {
+public:
+    using Fl_Double_Window::Fl_Double_Window;
+    void resize(int x, int y, int w, int h) override
+    {
+        Fl_Double_Window::resize(x, y, std::max(w, mainWindowMinimumWidth), std::max(h, mainWindowMinimumHeight));
+    }
+    void show() override
+    {
+        fl_open_display();   // the font in use is known once the display is open
+        fitButtonLabels(*this);
+        Fl_Double_Window::show();
+    }
+};
+
+}  // namespace
+
+void fitButtonLabels(Fl_Group& group)
+{
+    for (int i = 0; i < group.children(); ++i) {
+        Fl_Widget* child = group.child(i);
+        if (Fl_Group* inner = child->as_group()) {
+            if (!child->as_window())   // the town view is a window of its own, with no buttons
+                fitButtonLabels(*inner);
+            continue;
+        }
+        auto* button = dynamic_cast<Fl_Button*>(child);
+        if (!button || !button->label())
+            continue;
+        // The label is drawn inside the box's frame; two more pixels each side keep it off the bevel.
+        const int roomW = button->w() - Fl::box_dw(button->box()) - 4;
+        const int roomH = button->h() - Fl::box_dh(button->box());
+        for (int size = button->labelsize(); size > 1; --size) {
+            button->labelsize(size);
+            int w = 0, h = 0;
+            button->measure_label(w, h);
+            if (w <= roomW && h <= roomH)
+                break;
+        }
+    }
+}
 
 // Widget -> control group -> window, whose user data is the MainWindow.
 static MainWindow* ownerOf(Fl_Widget* widget)
@@ -48,11 +97,13 @@ void flyPressed(Fl_Widget* widget, void*)
 
 Fl_Double_Window* MainWindow::makeWindow()
 {
-    window = new Fl_Double_Window(931, 616, "Quorvex Zembrock!");
+    window = new TownWindow(931, 616, "Quorvex Zembrock!");
     window->labelsize(12);
     window->user_data(this);
     window->xclass("quorvex");    // how window managers and task bars tell the program apart
     window->callback(closeTown);  // closes the list of keys too, so that the event loop ends
+    window->size_range(mainWindowMinimumWidth, mainWindowMinimumHeight);
+    setWindowIcon(*window);
 
     townView = new TownViewWidget(5, 5, 760, 605);
     townView->box(FL_NO_BOX);

@@ -115,7 +115,7 @@ int TownViewWidget::handle(int event)
     case FL_FOCUS:
         return 1;
     case FL_KEYBOARD:   // cameras poll the keyboard with Fl::get_key instead
-        if (handleDesktopKey(*mainWindow, Fl::event_key()))   // F1, F11, Print, Home
+        if (handleDesktopKey(*mainWindow, Fl::event_key()))   // F1, F11, F12, Print, Home
             return 1;
         // Escape alone travels on, so that the toolkit closes the window as it does by default.
         return Fl::event_key() == FL_Escape ? 0 : 1;

@@ -17,7 +17,7 @@ public:
     InterestingCam* sightsCamera;
     uint32_t lastClock;                   // msClock() at the previous idle tick
     uint32_t simTime;                     // simulated milliseconds; wraps at 2^32
-    bool saveShotAfterFrame = false;      // the Print key: save the view once the next frame is drawn
+    bool saveShotAfterFrame = false;      // F12 or Print: save the view once the next frame is drawn
 
     TownViewWidget(int x, int y, int w, int h, const char* label = nullptr);
 

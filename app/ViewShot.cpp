@@ -1,4 +1,4 @@
-// The Print key's picture: the back buffer read after a frame, written as a PNG with libpng.
+// The F12 and Print keys' picture: the back buffer read after a frame, written as a PNG with libpng.
 #include "app/ViewShot.h"
 #include <cerrno>
 #include <cstdio>

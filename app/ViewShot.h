@@ -1,4 +1,4 @@
-// Saving the 3-D view as a PNG picture (the Print key).
+// Saving the 3-D view as a PNG picture (the F12 and Print keys).
 #pragma once
 #include <ctime>
 #include <string>

@@ -57,9 +57,10 @@ for need in "${needs[@]}"; do
     test)     # always under Xvfb; end-to-end scripts drive the window; the fuzz smoke test needs clang
               # desktop-file-utils checks the installed menu entry; cpack needs dpkg-dev's dpkg-shlibdeps and
               # file for the package's dependencies; x11-utils (xprop, xwininfo) shows the window's class and place;
-              # lintian judges the package, man-db shows its manual page
+              # lintian judges the package, man-db shows its manual page; openbox is a window manager that
+              # keeps Print for itself; librsvg2-bin draws the icon to compare
               add "$command" libgtest-dev "${virtual_display[@]}" xdotool imagemagick clang desktop-file-utils dpkg-dev file \
-                  x11-utils lintian man-db
+                  x11-utils lintian man-db openbox librsvg2-bin
               want_fuzzer_runtime="${want_fuzzer_runtime:-$command}" ;;
     soak|sanitize)
               has_display || add "$command" "${virtual_display[@]}"

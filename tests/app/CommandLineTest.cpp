@@ -82,6 +82,6 @@ TEST(CommandLine, HelpListsTheKeysAndControls)
     const std::string usage = contents(out);
     std::fclose(out);
     for (const char* expected : {"-geometry", "-display", "-iconic", "--version", "w / space, s / x", "keypad 8",
-                                 "F1 ", "F11 ", "Print ", "Home ", "Escape ", "middle drag", "\"speedup\""})
+                                 "F1 ", "F11 ", "F12 ", "Print ", "Home ", "Escape ", "middle drag", "\"speedup\""})
         EXPECT_NE(usage.find(expected), std::string::npos) << expected;
 }

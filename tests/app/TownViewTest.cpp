@@ -3,6 +3,7 @@
 #include <array>
 #include <typeinfo>
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Double_Window.H>
@@ -413,4 +414,151 @@ TEST_F(TownViewTest, FrameStateReadsTheControls)
     EXPECT_EQ(fs.backfaceCull, 0);
     EXPECT_EQ(fs.texturedGround, 1);
     EXPECT_EQ(fs.camera, camera);
+}
+
+namespace {
+
+struct Box {
+    int x, y, w, h;
+    bool overlaps(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    bool within(int width, int height) const { return x >= 0 && y >= 0 && x + w <= width && y + h <= height; }
+};
+
+// Where a widget's label is drawn when it stands outside the widget (below, left, above or right);
+// an empty box for labels drawn inside.
+Box outsideLabel(Fl_Widget* widget)
+{
+    const Fl_Align align = widget->align();
+    if (!widget->label() || (align & FL_ALIGN_INSIDE) || !(align & (FL_ALIGN_TOP | FL_ALIGN_BOTTOM | FL_ALIGN_LEFT | FL_ALIGN_RIGHT)))
+        return {widget->x(), widget->y(), 0, 0};
+    int w = 0, h = 0;
+    widget->measure_label(w, h);
+    const int centreX = widget->x() + (widget->w() - w) / 2, centreY = widget->y() + (widget->h() - h) / 2;
+    if (align & FL_ALIGN_BOTTOM) return {centreX, widget->y() + widget->h(), w, h};
+    if (align & FL_ALIGN_TOP) return {centreX, widget->y() - h, w, h};
+    if (align & FL_ALIGN_LEFT) return {widget->x() - w, centreY, w, h};
+    return {widget->x() + widget->w(), centreY, w, h};
+}
+
+// Lines a list shows in full.
+int visibleLines(Fl_Browser* list)
+{
+    Fl_Box line(0, 0, 0, 0, "Xg");   // a line's height, measured as a label in the list's font
+    line.labelfont(list->textfont());
+    line.labelsize(list->textsize());
+    int w = 0, h = 0;
+    line.measure_label(w, h);
+    return (list->h() - Fl::box_dh(list->box())) / h;
+}
+
+}  // namespace
+
+// Every control keeps its size, lies inside the window and clear of the others, with its outside label,
+// and each list shows a few lines, at whatever size is asked; below the least size the window takes the
+// least size, above it the "view" list takes the change of height and the column stays at the right.
+TEST_F(TownViewTest, EveryControlShowsAtEverySize)
+{
+    mw.makeWindow();
+    fitButtonLabels(*mw.window);
+    Fl_Group* controls = mw.window->child(1)->as_group();
+    // The design's own layout, where the box of the "FoV" label touches the "frame rate" output.
+    std::vector<Box> designed, designedLabels;
+    for (int i = 0; i < controls->children(); ++i) {
+        Fl_Widget* c = controls->child(i);
+        designed.push_back({c->x(), c->y(), c->w(), c->h()});
+        designedLabels.push_back(outsideLabel(c));
+    }
+    struct Size { int askedW, askedH, w, h; };
+    const Size sizes[] = {
+        {271, 111, mainWindowMinimumWidth, mainWindowMinimumHeight},
+        {400, 300, mainWindowMinimumWidth, mainWindowMinimumHeight},
+        {300, 800, mainWindowMinimumWidth, 800},
+        {mainWindowMinimumWidth, mainWindowMinimumHeight, mainWindowMinimumWidth, mainWindowMinimumHeight},
+        {1200, 900, 1200, 900},
+        {931, 616, 931, 616},
+    };
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << "asked " << size.askedW << "x" << size.askedH);
+        mw.window->resize(0, 0, size.askedW, size.askedH);
+        ASSERT_EQ(mw.window->w(), size.w);
+        ASSERT_EQ(mw.window->h(), size.h);
+        EXPECT_GE(mw.townView->w(), 240);
+        EXPECT_GE(visibleLines(mw.viewList), 4);
+        EXPECT_GE(visibleLines(mw.sightsList), 4);
+        // The toolkit's own resizing, as before the least size existed: the column keeps its width at the
+        // window's right edge while its height follows the view's; in it the "view" list takes the change
+        // of height and everything below keeps its distance from the column's bottom.
+        EXPECT_EQ(controls->x(), 770 + size.w - 931);
+        const int columnBottom = controls->y() + controls->h();
+        for (int i = 0; i < controls->children(); ++i) {
+            Fl_Widget* c = controls->child(i);
+            SCOPED_TRACE(c->label() ? c->label() : "(no label)");
+            const Box& d = designed[i];
+            EXPECT_EQ(c->x() - controls->x(), d.x - 770);
+            EXPECT_EQ(c->w(), d.w);
+            if (c == mw.viewList) {
+                EXPECT_EQ(c->y(), controls->y());
+                EXPECT_EQ(columnBottom - (c->y() + c->h()), 605 - (d.y + d.h));
+            } else {
+                EXPECT_EQ(columnBottom - c->y(), 605 - d.y);
+                EXPECT_EQ(c->h(), d.h);
+            }
+            const Box box{c->x(), c->y(), c->w(), c->h()};
+            const Box label = outsideLabel(c);
+            EXPECT_TRUE(box.within(size.w, size.h));
+            EXPECT_TRUE(label.within(size.w, size.h)) << label.x << "," << label.y << " " << label.w << "x" << label.h;
+            EXPECT_FALSE(box.overlaps({mw.townView->x(), mw.townView->y(), mw.townView->w(), mw.townView->h()}));
+            for (int j = 0; j < controls->children(); ++j) {
+                Fl_Widget* other = controls->child(j);
+                if (j == i)
+                    continue;
+                const Box otherBox{other->x(), other->y(), other->w(), other->h()};
+                EXPECT_FALSE(box.overlaps(otherBox)) << "over " << (other->label() ? other->label() : "?");
+                const Box designedLabel = designedLabels[i];
+                const bool designedOverlap = designedLabel.overlaps(designed[j]);
+                EXPECT_FALSE(label.overlaps(otherBox) && !designedOverlap) << "label over " << (other->label() ? other->label() : "?");
+            }
+        }
+    }
+}
+
+// A label wider or taller than its button gets the largest size that fits in the font in use; one that
+// fits keeps its size, and no button moves or changes size.
+TEST_F(TownViewTest, ButtonLabelsShrinkOnlyUntilTheyFit)
+{
+    Fl_Group group(0, 0, 300, 100);
+    Fl_Button tooWide(0, 0, 60, 25, "a label far too wide");
+    Fl_Button tooTall(70, 0, 200, 12, "tall");
+    Fl_Button fits(0, 40, 200, 25, "fits");
+    Fl_Value_Slider notAButton(0, 70, 20, 20, "not a button, never fitted");
+    group.end();
+    tooWide.labelsize(14), tooTall.labelsize(14), fits.labelsize(14), notAButton.labelsize(14);
+    fitButtonLabels(group);
+
+    for (Fl_Button* button : {&tooWide, &tooTall}) {
+        SCOPED_TRACE(button->label());
+        const int roomW = button->w() - Fl::box_dw(button->box()) - 4, roomH = button->h() - Fl::box_dh(button->box());
+        int w = 0, h = 0;
+        button->measure_label(w, h);
+        EXPECT_LT(button->labelsize(), 14);
+        EXPECT_TRUE(w <= roomW && h <= roomH) << w << "x" << h;
+        button->labelsize(button->labelsize() + 1);
+        w = h = 0;   // a width given to measure_label is one to wrap at
+        button->measure_label(w, h);
+        EXPECT_FALSE(w <= roomW && h <= roomH) << "a size larger fits too";
+    }
+    EXPECT_EQ(fits.labelsize(), 14);
+    EXPECT_EQ(notAButton.labelsize(), 14);
+    EXPECT_EQ(tooWide.x(), 0);
+    EXPECT_EQ(tooWide.w(), 60);
+    EXPECT_EQ(tooTall.h(), 12);
+
+    // The main window's buttons, as the window fits them when it shows.
+    mw.makeWindow();
+    fitButtonLabels(*mw.window);
+    for (Fl_Button* button : {mw.backfaceCullButton, mw.texturedGroundButton, mw.followButton}) {
+        int w = 0, h = 0;
+        button->measure_label(w, h);
+        EXPECT_LE(w, button->w() - Fl::box_dw(button->box()) - 4) << button->label();
+    }
 }

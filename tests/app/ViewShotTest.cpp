@@ -1,4 +1,4 @@
-// The Print key's file: its name from the time, never over an earlier picture, and a PNG that the
+// The screenshot keys' file: its name from the time, never over an earlier picture, and a PNG that the
 // toolkit reads back top row first with the colours written.
 #include <cstdio>
 #include <filesystem>

@@ -12,10 +12,10 @@ work="$(mktemp -d)"
 trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$work/out.txt" 2>/dev/null; exit 1; }
 
-start_program() {
+start_program() {   # start_program [program options...]
     cd "$root"
     # Line-buffered, so that what the program prints can be read while it runs.
-    stdbuf -oL "$program" > "$work/out.txt" 2>&1 &
+    stdbuf -oL "$program" "$@" > "$work/out.txt" 2>&1 &
     pid=$!
     window=$(timeout 30 xdotool search --sync --name "^Quorvex Zembrock!$" 2>/dev/null | head -n 1)
     [ -n "$window" ] || fail "the main window did not appear"

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The main window's least size and its icon. -geometry below the least size gets it (each side on its
+# own; a size above it is kept), and the window manager is told it. The town's window and the list of
+# keys carry _NET_WM_ICON in five sizes, painted from packaging/quorvex.svg: the 64-pixel one matches
+# librsvg's rendering of that file.
+source "$(dirname "$0")/common.bash"
+least="411x523"
+
+# Sets size to "WxH" of window $1 as the X server has it.
+size_of() { size=$(xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'); }
+stop_program() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
+
+for row in "271x111 $least" "400x300 $least" "300x800 411x800" "1000x400 1000x523" "1000x700 1000x700"; do
+    read -r asked expected <<< "$row"
+    start_program -geometry "$asked"
+    size_of "$window"
+    [ "$size" = "$expected" ] || fail "-geometry $asked gave a $size window, expected $expected"
+    stop_program
+done
+
+start_program
+hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+grep -q "minimum size: ${least/x/ by }" <<< "$hints" || fail "the window manager is not told the least size: $hints"
+
+# Each picture of _NET_WM_ICON as "WxH", in order.
+icon_sizes() {
+    xprop -id "$1" -notype -f _NET_WM_ICON 32c ' $0+' _NET_WM_ICON |
+        awk 'BEGIN { RS = "[, \n]+" } NR > 1 { v[n++] = $0 }
+             END { for (i = 0; i + 1 < n; i += 2 + v[i] * v[i + 1]) printf "%dx%d ", v[i], v[i + 1] }'
+}
+# Writes the side-$2 picture of window $1's _NET_WM_ICON to PNG $3.
+icon_picture() {
+    xprop -id "$1" -notype -f _NET_WM_ICON 32c ' $0+' _NET_WM_ICON |
+        awk -v want="$2" 'BEGIN { RS = "[, \n]+" } NR > 1 { v[n++] = $0 }
+            END {
+                for (i = 0; i + 1 < n; i += 2 + w * h) {
+                    w = v[i]; h = v[i + 1]
+                    if (w != want) continue
+                    printf "# ImageMagick pixel enumeration: %d,%d,255,srgba\n", w, h
+                    for (p = 0; p < w * h; p++) {
+                        c = v[i + 2 + p]
+                        printf "%d,%d: (%d,%d,%d,%d)\n", p % w, int(p / w), int(c / 65536) % 256,
+                               int(c / 256) % 256, c % 256, int(c / 16777216) % 256
+                    }
+                    exit
+                }
+            }' > "$work/icon.txt"
+    im "txt:$work/icon.txt" "$3" || fail "no $2-pixel picture in the icon of window $1"
+}
+expected_sizes="16x16 24x24 32x32 48x48 64x64 "
+got=$(icon_sizes "$window")
+[ "$got" = "$expected_sizes" ] || fail "the town's window has icon pictures '$got', expected '$expected_sizes'"
+
+# The same drawing as the installed icon: the mean difference per channel against librsvg's picture,
+# both laid on magenta so that the transparent corners count too.
+icon_picture "$window" 64 "$work/ours.png"
+rsvg-convert -w 64 -h 64 "$root/packaging/quorvex.svg" -o "$work/reference.png" || fail "rsvg-convert failed"
+for picture in ours reference; do
+    im "$work/$picture.png" -background "#ff00ff" -flatten "$work/$picture-flat.png"
+done
+im "$work/ours-flat.png" "$work/reference-flat.png" -compose difference -composite "$work/difference.png"
+difference=$("$picstat" mean "$work/difference.png" 64x64+0+0 "(r + g + b) / 3")
+at_least 0.02 "$difference" || fail "the window icon differs from packaging/quorvex.svg by $difference per channel"
+# ... and not a picture that matches anything: a plain sky-coloured square is far off.
+im -size 64x64 "xc:#b3b3ff" "$work/reference-flat.png" -compose difference -composite "$work/plain.png"
+at_least "$("$picstat" mean "$work/plain.png" 64x64+0+0 "(r + g + b) / 3")" 0.1 || fail "the comparison cannot tell pictures apart"
+
+# The list of keys carries the same icon.
+for attempt in 1 2 3; do
+    sleep 1; xdotool key F1
+    for _ in $(seq 10); do
+        help=$(xdotool search --onlyvisible --name "^Quorvex Zembrock! keys$" 2>/dev/null | head -n 1)
+        [ -n "$help" ] && break 2
+        sleep 0.5
+    done
+done
+[ -n "$help" ] || fail "F1 opened no list of keys"
+got=$(icon_sizes "$help")
+[ "$got" = "$expected_sizes" ] || fail "the list of keys has icon pictures '$got', expected '$expected_sizes'"
+echo "PASS"
