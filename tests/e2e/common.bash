@@ -48,10 +48,14 @@ run_from() {
     window=$(timeout 30 xdotool search --sync --name "^Quorvex Zembrock!$" 2>/dev/null | head -n 1)
     [ -n "$window" ] || fail "no window from $1 started in $2"
     sleep 6
-    xdotool search --name "Alert|alert" > /dev/null 2>&1 && fail "an alert box appeared for $1 started in $2"
+    # An alert has no title: it is any other visible top-level window. While one is up, closing the
+    # main window does not end the program.
+    [ -z "$(xdotool search --onlyvisible --class "." 2>/dev/null | grep -vx "$window")" ] ||
+        fail "an alert box appeared for $1 started in $2; it printed: $(head -n 20 "$3")"
     shoot "$3.png"
     "$xclose" "$window"
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+    kill -0 "$pid" 2>/dev/null && fail "$1 started in $2 did not end when its window was closed"
     wait "$pid"
 }
 # The lines a run printed, each once, without the timing-dependent warnings.
