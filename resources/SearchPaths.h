@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 
 extern std::vector<const char*> texturePaths;
 extern std::vector<std::string> shaderPaths;
@@ -20,10 +21,29 @@ std::vector<std::string> dataFoldersNextTo(const std::string& exeDir, const std:
 // The folder of the running executable (through /proc/self/exe), "" when it cannot be told.
 std::string executableFolder();
 
-// Fills both lists: the defaults, unchanged and first, then the data folders next to the program in
-// exeDir, so that the program finds its data whatever the working directory.
-void fillSearchPaths(const std::string& exeDir);
+// The tree a program was configured from (sourceDir) and built in (binaryDir, where the program lands).
+struct BuildTree {
+    std::string sourceDir;
+    std::string binaryDir;
+};
+// This program's own, as the build gave them; both "" when it gave none.
+extern const BuildTree thisBuildTree;
+
+// The data folders of the repository the program was configured from, sourceDir/<repository>, those that
+// exist; only for a program that runs from the folder it was built in (exeDir is the binaryDir): an
+// installed or copied program searches no repository.
+std::vector<std::string> repositoryFoldersFor(const std::string& exeDir, const BuildTree& tree,
+                                              const std::string& repository);
+
+// Fills both lists: the defaults first, then the data folders next to the program in exeDir, then the
+// repository's for a program in its build folder, so that the program finds its data whatever the
+// working directory and wherever it was built. Entries naming a folder already in the list (resolved
+// from the working directory, through symlinks) are left out: each folder is searched once, under its
+// first spelling.
+void fillSearchPaths(const std::string& exeDir, const BuildTree& tree = thisBuildTree);
 
 // True when path names a regular file, through any symlinks. The searches treat anything else (a FIFO,
 // socket, device, directory, dangling or looping symlink) as missing: opening a FIFO blocks for good.
 bool isDataFile(const std::string& path);
+// The same, leaving what stat tells of the file in status.
+bool isDataFile(const std::string& path, struct stat& status);

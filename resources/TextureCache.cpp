@@ -3,12 +3,75 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <utility>
+
+#include <sys/stat.h>
 
 #include "resources/ImageReaders.h"
+#include "resources/PrintedOutput.h"
 #include "resources/SearchPaths.h"
 #include "world/GL.h"
 
 std::vector<TextureRecord*> textureCache;
+
+// ---------------------------------------------------------------------------------------------
+// Files that failed to read
+
+namespace {
+
+// What stat tells of a file: while all of it stays the same, the file is taken to hold what it held.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+
+    bool operator==(const FileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+// A file that gave no image: which file it was, read as which type, and what reading it printed.
+struct FailedRead {
+    FileIdentity identity;
+    int type;
+    PrintedOutput printed;
+};
+
+// By the path tried. A name that fails is asked for at every frame; a failed file is decoded again
+// only once it changes, and its retry prints what the read printed.
+std::map<std::string, FailedRead> failedReads;
+
+// Reads the image at path (a regular file with that identity), or gives what it gave last time, messages
+// included, when that same unchanged file failed before.
+unsigned char* readUnlessFailedBefore(const std::string& path, const FileIdentity& identity, int type,
+                                      int& width, int& height)
+{
+    auto known = failedReads.find(path);
+    if (known != failedReads.end() && known->second.identity == identity && known->second.type == type) {
+        printAgain(known->second.printed);
+        return nullptr;
+    }
+    PrintedOutput printed;
+    unsigned char* pixels;
+    {
+        OutputRecorder recorder(printed);
+        pixels = loadImage(path.c_str(), type, width, height);
+    }
+    if (pixels)
+        failedReads.erase(path);
+    else
+        failedReads[path] = FailedRead{identity, type, std::move(printed)};
+    return pixels;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Look-up and creation
 
 TextureRecord* fetchTexture(const char* name, bool wrapS, bool wrapT)
 {
@@ -34,9 +97,13 @@ TextureRecord* fetchTexture(const char* name, bool wrapS, bool wrapT)
     for (const char* directory : texturePaths) {
         // NOTE: longer paths are cut to 199 characters, as the fixed buffer always did.
         std::snprintf(path, sizeof path, "%s/%s", directory, name);
-        if (!isDataFile(path))
+        // The identity is taken before the file is read, so a file changed while it is read is read
+        // again at the next try.
+        struct stat status;
+        if (!isDataFile(path, status))
             continue;
-        pixels = loadImage(path, type, width, height);
+        const FileIdentity identity = {status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+        pixels = readUnlessFailedBefore(path, identity, type, width, height);
         if (pixels)
             break;
     }

@@ -40,6 +40,27 @@ shoot() { import -silent -window "$window" "$1" 2>/dev/null || fail "screenshot 
 
 source "$(dirname "${BASH_SOURCE[0]}")/pictures.bash"
 
+# Runs program $1 from folder $2 for a few seconds after its window appears, leaves its output in $3
+# and a screenshot in $3.png, and closes it.
+run_from() {
+    (cd "$2" && exec stdbuf -oL "$1" > "$3" 2>&1) &
+    pid=$!
+    window=$(timeout 30 xdotool search --sync --name "^Quorvex Zembrock!$" 2>/dev/null | head -n 1)
+    [ -n "$window" ] || fail "no window from $1 started in $2"
+    sleep 6
+    # An alert has no title: it is any other visible top-level window. While one is up, closing the
+    # main window does not end the program.
+    [ -z "$(xdotool search --onlyvisible --class "." 2>/dev/null | grep -vx "$window")" ] ||
+        fail "an alert box appeared for $1 started in $2; it printed: $(head -n 20 "$3")"
+    shoot "$3.png"
+    "$xclose" "$window"
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+    kill -0 "$pid" 2>/dev/null && fail "$1 started in $2 did not end when its window was closed"
+    wait "$pid"
+}
+# The lines a run printed, each once, without the timing-dependent warnings.
+printed() { grep -v "^Warning! stuck behavior!$" "$1" | sort -u; }
+
 # Clicks at window coordinates (x, y).
 click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 1.5; }
 

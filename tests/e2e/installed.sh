@@ -18,23 +18,6 @@ desktop-file-validate "$prefix/share/applications/quorvex.desktop" > "$work/vali
 [ "$(identify -format %wx%h "$prefix/share/icons/hicolor/scalable/apps/quorvex.svg" 2>/dev/null)" = "64x64" ] ||
     fail "the icon does not read as a 64x64 picture"
 
-# Runs program $1 from folder $2 for a few seconds after its window appears, leaves its output in $3
-# and a screenshot in $3.png, and closes it.
-run_from() {
-    (cd "$2" && exec stdbuf -oL "$1" > "$3" 2>&1) &
-    pid=$!
-    window=$(timeout 30 xdotool search --sync --name "^Quorvex Zembrock!$" 2>/dev/null | head -n 1)
-    [ -n "$window" ] || fail "no window from $1 started in $2"
-    sleep 6
-    xdotool search --name "Alert|alert" > /dev/null 2>&1 && fail "an alert box appeared for $1 started in $2"
-    shoot "$3.png"
-    "$xclose" "$window"
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-    wait "$pid"
-}
-# The lines a run printed, each once, without the timing-dependent warnings.
-printed() { grep -v "^Warning! stuck behavior!$" "$1" | sort -u; }
-
 run_from "$program" "$root" "$work/repository.txt"
 printed "$work/repository.txt" > "$work/expected.txt"
 grep -q "^Created texture .* for gorillaClean.tga$" "$work/expected.txt" || fail "the reference run loaded no textures"

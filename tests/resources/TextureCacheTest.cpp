@@ -1,11 +1,12 @@
 // Texture cache with a real GL context: one texture per name, the search order, wrap flags,
-// the exact messages and failures that are not remembered.
+// the exact messages, and failed files that are not read again until they change.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,38 @@ protected:
         ASSERT_NE(file, nullptr);
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
+    }
+
+    // Writes bytes over the file at path in place, then gives it back its modification time: the
+    // file holds other bytes under the same device, inode, size and time.
+    void rewriteKeepingIdentity(const std::string& path, const Bytes& bytes)
+    {
+        const std::string full = root + "/" + path;
+        struct stat before, after;
+        ASSERT_EQ(stat(full.c_str(), &before), 0);
+        FILE* file = std::fopen(full.c_str(), "r+b");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        setModified(path, before.st_mtim);
+        ASSERT_EQ(stat(full.c_str(), &after), 0);
+        ASSERT_EQ(after.st_ino, before.st_ino);
+        ASSERT_EQ(after.st_size, before.st_size);
+        ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    }
+
+    void setModified(const std::string& path, timespec modified)
+    {
+        const timespec times[2] = {modified, modified};
+        ASSERT_EQ(utimensat(AT_FDCWD, (root + "/" + path).c_str(), times, 0), 0);
+    }
+
+    timespec modifiedOf(const std::string& path)
+    {
+        struct stat status;
+        EXPECT_EQ(stat((root + "/" + path).c_str(), &status), 0);
+        return status.st_mtim;
     }
 
     static GLint boundTexture()
@@ -233,6 +266,91 @@ TEST_F(TextureCacheTest, FailuresAreReportedAtEveryCallAndLeaveTheBindingAlone)
     capture([&] { record = fetchTexture("cacheMissing.tga", true, true); });
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(textureCache.size(), before + 1);
+}
+
+// A 1 x 1 uncompressed TGA and a file of the same size that no reader takes (image type 4).
+const Bytes kGoodTga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 30, 20, 10};
+const Bytes kBrokenTga = {0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 30, 20, 10};
+
+// A failed file is not read again while its identity (device, inode, size, modification time) stays:
+// here its bytes are swapped for a good picture behind an unchanged identity, and the retry still
+// fails with the same lines. Any change of identity, or a file that appears in an earlier folder,
+// is read at the next try.
+TEST_F(TextureCacheTest, AFailedFileIsReadAgainOnlyOnceItChanges)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& inTextures)> change;
+        std::string foundAt;   // the folder the picture is read from after the change
+    };
+    const Case cases[] = {
+        {"staleTime.tga", [&](const std::string& p) {
+             timespec later = modifiedOf(p);
+             later.tv_nsec = (later.tv_nsec + 1) % 1000000000;
+             setModified(p, later);
+         }, "Textures/Textures"},
+        {"staleSize.tga", [&](const std::string& p) {
+             const timespec modified = modifiedOf(p);
+             Bytes longer = kGoodTga;
+             longer.push_back(0);   // bytes after the pixels are never read
+             writeBytes(p, longer);
+             setModified(p, modified);
+         }, "Textures/Textures"},
+        {"staleInode.tga", [&](const std::string& p) {
+             const timespec modified = modifiedOf(p);
+             writeBytes(p + ".new", kGoodTga);
+             setModified(p + ".new", modified);
+             fs::rename(root + "/" + p + ".new", root + "/" + p);
+         }, "Textures/Textures"},
+        {"staleEarlier.tga", [&](const std::string& p) { writeBytes(fs::path(p).filename().string(), kGoodTga); }, "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string inTextures = std::string("Textures/Textures/") + c.name;
+        writeBytes(inTextures, kBrokenTga);
+        const std::string failed = std::string("!! Couldn't load texture `") + c.name + "'~\n";
+        TextureRecord* record = nullptr;
+        EXPECT_EQ(capture([&] { record = fetchTexture(c.name, true, true); }), failed);
+        EXPECT_EQ(record, nullptr);
+
+        rewriteKeepingIdentity(inTextures, kGoodTga);
+        EXPECT_EQ(capture([&] { record = fetchTexture(c.name, true, true); }), failed);
+        EXPECT_EQ(record, nullptr);
+
+        c.change(inTextures);
+        const std::string output = capture([&] { record = fetchTexture(c.name, true, true); });
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(output, createdLines(record, 1, 1));
+        EXPECT_EQ(record->path, c.foundAt + "/" + c.name);
+        EXPECT_EQ(Bytes(record->pixels, record->pixels + 4), Bytes({10, 20, 30, 255}));
+    }
+}
+
+// A retry that reads nothing prints what the reads printed: the same bytes, on the same streams. Here
+// "." holds a file the toolkit's GIF reader refuses with a line on standard error, and Textures/Textures
+// a GIF it reads, which is refused for not being RGB. Swapping the two behind unchanged identities
+// would change every line if either file were read again.
+TEST_F(TextureCacheTest, ARetryPrintsWhatTheFailedReadsPrinted)
+{
+    const Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255, 255, 255, 0, 0, 0, 0x2c,
+                       0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3b};
+    const Bytes notGif(gif.size(), 'x');
+    writeBytes("twoStreams.gif", notGif);
+    writeBytes("Textures/Textures/twoStreams.gif", gif);
+
+    auto attempt = [&] {
+        testing::internal::CaptureStderr();
+        const std::string output = capture([] { EXPECT_EQ(fetchTexture("twoStreams.gif", true, true), nullptr); });
+        return std::make_pair(output, testing::internal::GetCapturedStderr());
+    };
+    const auto first = attempt();
+    EXPECT_EQ(first.first, "The image is not in RGB\n!! Couldn't load texture `twoStreams.gif'~\n");
+    EXPECT_NE(first.second.find("./twoStreams.gif"), std::string::npos) << first.second;
+
+    rewriteKeepingIdentity("twoStreams.gif", gif);
+    rewriteKeepingIdentity("Textures/Textures/twoStreams.gif", notGif);
+    EXPECT_EQ(attempt(), first);
 }
 
 // Only regular files are read: anything else in "." counts as missing and the search goes on to the
