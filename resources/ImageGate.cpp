@@ -157,7 +157,7 @@ bool walkPngChunks(FILE* file, PngHeader& header, std::vector<PngDataChunk>& dat
             header.colorType = kept[9];
             header.interlace = kept[12];
             if (pngChannels(header.colorType, header.bitDepth) == 0 || kept[10] != 0 || kept[11] != 0 ||
-                header.interlace > 1 || header.width == 0 || header.height == 0)
+                header.interlace > 1)
                 return false;
             longestData = longestPngDataChunk(header);
             sawHeader = true;
@@ -372,9 +372,6 @@ bool readFrame(JpegState& s, int marker, const std::vector<unsigned char>& seg, 
         if (component.across < 1 || component.across > 4 || component.down < 1 || component.down > 4 ||
             component.quantTable > 3)
             return false;
-        for (const JpegComponent& other : s.components)
-            if (other.id == component.id)
-                return false;
         s.components.push_back(component);
         mostAcross = std::max(mostAcross, component.across);
         mostDown = std::max(mostDown, component.down);
@@ -428,7 +425,7 @@ bool readQuantTables(JpegState& s, const std::vector<unsigned char>& seg)
 // A scan header: its components, their tables, and the part of the coefficients it codes.
 bool readScan(JpegState& s, const std::vector<unsigned char>& seg)
 {
-    if (!s.frame || seg.empty())
+    if (seg.empty())
         return false;
     const size_t count = seg[0];
     if (count < 1 || count > 4 || seg.size() != 4 + 2 * count || ++s.scans > kMostJpegScans)
@@ -438,10 +435,11 @@ bool readScan(JpegState& s, const std::vector<unsigned char>& seg)
     std::vector<JpegComponent*> inScan;
     int blocksPerUnit = 0;
     for (size_t i = 0; i < count; ++i) {
+        // The first component of that id, as the decoder takes it (a second one of the id is never scanned).
         JpegComponent* component = nullptr;
-        for (JpegComponent& c : s.components)
-            if (c.id == seg[1 + 2 * i])
-                component = &c;
+        for (auto c = s.components.rbegin(); c != s.components.rend(); ++c)
+            if (c->id == seg[1 + 2 * i])
+                component = &*c;
         if (!component || std::find(inScan.begin(), inScan.end(), component) != inScan.end())
             return false;
         inScan.push_back(component);
@@ -528,9 +526,7 @@ GateResult jpegGate(FILE* file, long largestSide)
         if (!readBytes(file, field, 2) || bigEndian16(field) < 2)
             return {};
         const uint32_t size = bigEndian16(field) - 2;
-        const long at = std::ftell(file);
-        if (at < 0 || size > static_cast<uint64_t>(length - at))   // a segment cut short
-            return {};
+        // A segment skipped past the end leaves nothing to read: the image ends there, as in the decoder.
         if (skipped) {
             if (std::fseek(file, size, SEEK_CUR) != 0)
                 return {};
@@ -577,7 +573,7 @@ GateResult bmpGate(FILE* file, long largestSide)
         return {};
     const unsigned char* info = head + 14;
     long long width, height;
-    uint32_t depth, compression = 0, colors = 0;
+    uint32_t depth, compression = 0, colors = 0, imageSize = 0;
     if (core) {   // unsigned 16-bit sizes, rows bottom first
         width = littleEndian16(info + 4);
         height = littleEndian16(info + 6);
@@ -587,6 +583,7 @@ GateResult bmpGate(FILE* file, long largestSide)
         height = static_cast<int32_t>(littleEndian32(info + 8));
         depth = littleEndian16(info + 14);
         compression = littleEndian32(info + 16);
+        imageSize = littleEndian32(info + 20);
         colors = littleEndian32(info + 32);
     }
     const bool runLength = compression == 1 || compression == 2;
@@ -615,5 +612,16 @@ GateResult bmpGate(FILE* file, long largestSide)
                                       : (static_cast<uint64_t>(width) * depth + 31) / 32 * 4 * static_cast<uint64_t>(height);
     if (needed > static_cast<uint64_t>(length) - dataStart)
         return {};
-    return {depth == 32 ? GateVerdict::NotRgb : GateVerdict::Passed, long(width), long(height)};
+    // The toolkit reads an uncompressed picture of 8 bits or more whose image size is that of half its
+    // rows followed by a 1-bit mask as an icon: half as high, with alpha from the mask. 32-bit pictures
+    // have alpha anyway.
+    const uint64_t rowBytes = (static_cast<uint64_t>(width) * depth + 31) / 32 * 4;
+    const uint64_t maskBytes = (static_cast<uint64_t>(width) + 31) / 32 * 4;
+    const bool icon = compression == 0 && depth >= 8 && imageSize != rowBytes * height &&
+                      imageSize == (rowBytes + maskBytes) * height / 2;
+    if (icon && height < 2)
+        return {};
+    if (icon)
+        height /= 2;
+    return {icon || depth == 32 ? GateVerdict::NotRgb : GateVerdict::Passed, long(width), long(height)};
 }

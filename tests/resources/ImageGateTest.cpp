@@ -18,10 +18,11 @@ namespace {
 
 using Gate = GateResult (*)(FILE*, long);
 
+// The bytes as a real file: a seek past its end succeeds there, as it does for the program's files.
 GateResult check(Gate gate, const std::string& bytes)
 {
-    FILE* file = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
-    if (!file)
+    FILE* file = std::tmpfile();
+    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
         return {};
     const GateResult result = gate(file, kLargestPictureSide);
     std::fclose(file);
@@ -186,6 +187,22 @@ std::string farReferences(bool windowTooSmall)
     return pngOf(64, 64, 8, 2, data);
 }
 
+// A zlib stream of `emptyBlocks` empty stored blocks, then `raw` in one last stored block; in IDAT
+// chunks of at most `chunkBytes` each.
+std::string emptyBlocksThen(const std::string& raw, size_t emptyBlocks, size_t chunkBytes)
+{
+    std::string stream = "\x78\x01";
+    for (size_t i = 0; i < emptyBlocks; ++i)
+        stream += std::string("\x00\x00\x00\xFF\xFF", 5);
+    const uint32_t adler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(raw.data()), raw.size());
+    stream += std::string{1, char(raw.size()), char(raw.size() >> 8), char(~raw.size()), char(~raw.size() >> 8)} + raw +
+              bigEndian32(adler);
+    std::string chunks;
+    for (size_t at = 0; at < stream.size(); at += chunkBytes)
+        chunks += chunk("IDAT", stream.substr(at, chunkBytes));
+    return kSignature + ihdr(3, 5) + chunks + chunk("IEND", "");
+}
+
 TEST(PngGate, FindsWhatTheDecoderWouldFailOnAndWhatIsNotRgb)
 {
     const std::string rgbRows = rows(3, 5);
@@ -195,6 +212,8 @@ TEST(PngGate, FindsWhatTheDecoderWouldFailOnAndWhatIsNotRgb)
     rgbaStream[rgbaStream.size() / 2] ^= 1;   // the chunk's checksum is made for the damaged bytes
     const std::string palette = chunk("PLTE", std::string(6, '\x40'));
     const std::string paletteRows = std::string(5 * 4, '\0');
+    std::string transparencyAfterData = png(3, 5, rgbRows);
+    transparencyAfterData.insert(transparencyAfterData.size() - 12, chunk("tRNS", std::string(6, '\0')));
     expectCases(pngGate, {
         // What the decoder gives as RGB: RGB, 16-bit RGB cut to 8 bits, palette pictures.
         {"16-bit RGB", pngOf(3, 5, 16, 2, compressed(std::string(5 * (1 + 6 * 3), '\0'))), kPassed},
@@ -208,6 +227,7 @@ TEST(PngGate, FindsWhatTheDecoderWouldFailOnAndWhatIsNotRgb)
         {"palette with transparency", pngOf(3, 5, 8, 3, compressed(paletteRows), palette + chunk("tRNS", "\x10")), kNotRgb},
         // Transparency chunks the decoder ignores: the picture stays RGB.
         {"RGB, transparency of the wrong length", png(3, 5, rgbRows, chunk("tRNS", std::string(4, '\0'))), kPassed},
+        {"RGB, transparency after the data", transparencyAfterData, kPassed},
         {"palette, transparency before the palette",
          pngOf(3, 5, 8, 3, compressed(paletteRows), chunk("tRNS", "\x10") + palette), kPassed},
         {"palette, transparency longer than the palette",
@@ -217,6 +237,9 @@ TEST(PngGate, FindsWhatTheDecoderWouldFailOnAndWhatIsNotRgb)
         {"window smaller than the data's distances", farReferences(true), kRefused},
         {"last Adler-32 wrong", pngOf(3, 5, 16, 2, lastChecksumWrong), kRefused},
         {"text chunk over 8,000,000 bytes", png(3, 5, rgbRows, chunk("tEXt", std::string(8000001, 'a'))), kRefused},
+        // 8.5 MB of stream for 50 bytes of rows: in 1 MB chunks, but not in one chunk of the size.
+        {"data in chunks of 1 MB", emptyBlocksThen(rgbRows, 1700000, 1000000), kPassed},
+        {"data in one chunk over 8,000,000 bytes", emptyBlocksThen(rgbRows, 1700000, 9000000), kRefused},
     });
     const GateResult rgba = check(pngGate, pngOf(3, 5, 8, 6, compressed(std::string(5 * 13, '\0'))));
     EXPECT_EQ(rgba.width, 3);
@@ -372,9 +395,14 @@ TEST(JpegGate, FindsWhatTheDecoderWouldFailOnInAnyMarker)
         const size_t length = 2 + 1 + 16 + symbols.size();
         return std::string("\xFF\xC4", 2) + char(length >> 8) + char(length) + slot + counts + symbols;
     };
-    std::string dqtPrecision2 = dqt2, dqtShort = dqt2.substr(0, 68);
-    dqtPrecision2[4] = 0x22;
+    const std::string dqtPrecision2 = std::string("\xFF\xDB\x00\x83\x22", 5) + std::string(128, '\x10');
+    std::string dqtShort = dqt2.substr(0, 68);
     dqtShort[3] = 0x42;   // 64 bytes: the table's slot and 63 of its 64 values
+    // A second frame header, its components renamed.
+    const Segment frame = segment(baseline, 0xC0);
+    std::string secondFrame = baseline.substr(frame.at, frame.end - frame.at);
+    for (size_t c = 0; c < 3; ++c)
+        secondFrame[10 + 3 * c] = static_cast<char>(20 + c);
     expectCases(jpegGate, {
         {"grey (the toolkit gives RGB)", grey, kPassed},
         {"restart markers", jpegFile(16, 48, false, JCS_RGB, 1), kPassed},
@@ -391,7 +419,9 @@ TEST(JpegGate, FindsWhatTheDecoderWouldFailOnInAnyMarker)
         {"refinement by two bits", withByte(progressive, 0xDA, -1, 7 + 2 * 1, 0x20), kRefused},
         {"bit position 14", withByte(progressive, 0xDA, 1, 7 + 2 * 1, 0x0E), kRefused},
         {"scan of an unknown component", withByte(progressive, 0xDA, -1, 5, 9), kRefused},
-        {"component twice in a scan", withByte(baseline, 0xDA, 0, 7, byteOf(baseline, segment(baseline, 0xDA).at + 5)), kRefused},
+        {"component twice in a scan", withByte(progressive, 0xDA, 0, 7, byteOf(progressive, segment(progressive, 0xDA).at + 5)), kRefused},
+        {"AC scan with an undefined table", withByte(progressive, 0xDA, -1, 6, 0x03), kRefused},
+        {"DC refinement, which needs no table", withByte(progressive, 0xDA, 6, 6, 0x33), kPassed},
         {"undefined Huffman table", withByte(baseline, 0xDA, 0, 6, 0x33), kRefused},
         {"undefined quantisation table", withByte(baseline, 0xC0, 0, 12, 3), kRefused},
         {"quantisation table 4", withByte(baseline, 0xC0, 0, 12, 4), kRefused},
@@ -404,9 +434,7 @@ TEST(JpegGate, FindsWhatTheDecoderWouldFailOnInAnyMarker)
          withByte(withByte(baseline, 0xC0, 0, 11, 0x32), 0xC0, 0, 14, 0x21), kRefused},
         {"luma 4 x 4: 18 blocks in one unit", withByte(baseline, 0xC0, 0, 11, 0x44), kRefused},
         {"sampling 0", withByte(baseline, 0xC0, 0, 14, 0x01), kRefused},
-        {"two components with one id", withByte(baseline, 0xC0, 0, 13, byteOf(baseline, segment(baseline, 0xC0).at + 10)), kRefused},
-        {"second frame header", inserted(baseline, 0xDA, baseline.substr(segment(baseline, 0xC0).at,
-                                                                          segment(baseline, 0xC0).end - segment(baseline, 0xC0).at)), kRefused},
+        {"second frame header", inserted(baseline, 0xDA, secondFrame), kRefused},
         {"start of image in the scan data", baseline.substr(0, baseline.size() - 2) + "\xFF\xD8\xFF\xD9", kRefused},
         {"unknown marker", inserted(baseline, 0xDA, std::string("\xFF\xF0\x00\x02", 4)), kRefused},
         {"Huffman table", inserted(baseline, 0xDA, huffman(0x02, 1, 5)), kPassed},
@@ -436,10 +464,10 @@ std::string le16(uint32_t v) { return {char(v), char(v >> 8)}; }
 
 // File header, a 40-byte info header (or `infoSize` bytes of it, zero-padded), palette, data.
 std::string bmp(int32_t width, int32_t height, int depth, uint32_t compression, uint32_t colours,
-                size_t paletteBytes, size_t dataBytes, uint32_t infoSize = 40)
+                size_t paletteBytes, size_t dataBytes, uint32_t infoSize = 40, uint32_t imageSize = 0)
 {
     std::string info = le32(infoSize) + le32(width) + le32(height) + le16(1) + le16(depth) + le32(compression) +
-                       le32(0) + le32(2835) + le32(2835) + le32(colours) + le32(0);
+                       le32(imageSize) + le32(2835) + le32(2835) + le32(colours) + le32(0);
     info.resize(infoSize, '\0');
     const uint32_t offset = 14 + infoSize + static_cast<uint32_t>(paletteBytes);
     return "BM" + le32(offset + static_cast<uint32_t>(dataBytes)) + le32(0) + le32(offset) + info +
@@ -464,6 +492,11 @@ TEST(BmpGate, ChecksHeaderPaletteAndData)
         {"24-bit, last row short", bmp(3, 5, 24, 0, 0, 0, 59), kRefused},
         {"32-bit: the toolkit gives alpha", bmp(3, 5, 32, 0, 0, 0, 60), kNotRgb},
         {"32-bit, last row short", bmp(3, 5, 32, 0, 0, 0, 59), kRefused},
+        // An image size of half the rows (12 bytes each) and a 1-bit mask (4 bytes a row): read as an icon.
+        {"24-bit icon with a mask", bmp(3, 6, 24, 0, 0, 0, 72, 40, (12 + 4) * 6 / 2), kNotRgb},
+        // 8-bit 3 x 7: 4-byte rows and mask rows, so half of both is also the size of all the rows.
+        {"8-bit, icon's image size equal to its rows'", bmp(3, 7, 8, 0, 0, 1024, 28, 40, 28), kPassed},
+        {"4-bit with an icon's image size", bmp(33, 6, 4, 0, 0, 64, 120, 40, (20 + 8) * 6 / 2), kPassed},
         {"version 5 header", bmp(3, 5, 24, 0, 0, 0, 60, 124), kPassed},
         {"OS/2 2 header", bmp(3, 5, 24, 0, 0, 0, 60, 64), kRefused},
         {"core header, 8-bit", coreBmp(4, 2, 8, 256 * 3, 8), kPassed},
