@@ -375,8 +375,11 @@ void damageFile(const DamageCase& c, const fs::path& path, const fs::path& textu
         }));
         break;
     case Damage::Png16BitLastChecksumWrong:
-        writeFile(path, streamedPng(64, 64, 16, 2, 64, [](uint32_t) { return std::string(1 + 6 * 64, '\x33'); },
-                                    [](std::string& data) { data.back() ^= 1; }));
+        writeFile(path, streamedPng(64, 64, 16, 2, 64, [](uint32_t) {
+            std::string row(1 + 6 * 64, '\x33');
+            row[0] = 0;
+            return row;
+        }, [](std::string& data) { data.back() ^= 1; }));
         break;
     case Damage::PngWindowTooSmall: writeFile(path, pngWindowTooSmall()); break;
     case Damage::Jpeg3000Scans: writeFile(path, progressiveJpeg(3000, false)); break;
