@@ -432,17 +432,17 @@ bool readScan(JpegState& s, const std::vector<unsigned char>& seg)
         return false;
     const int first = seg[1 + 2 * count], last = seg[2 + 2 * count];
     const int high = seg[3 + 2 * count] >> 4, low = seg[3 + 2 * count] & 15;
-    std::vector<JpegComponent*> inScan;
     int blocksPerUnit = 0;
-    for (size_t i = 0; i < count; ++i) {
-        // The first component of that id, as the decoder takes it (a second one of the id is never scanned).
-        JpegComponent* component = nullptr;
-        for (auto c = s.components.rbegin(); c != s.components.rend(); ++c)
-            if (c->id == seg[1 + 2 * i])
-                component = &*c;
-        if (!component || std::find(inScan.begin(), inScan.end(), component) != inScan.end())
+    for (size_t i = 0, next = 0; i < count; ++i) {
+        // The scan names its components in the frame's order, each once. The decoder takes the first
+        // component of an id: a second one of the same id is never scanned.
+        size_t index = 0;
+        while (index < s.components.size() && s.components[index].id != seg[1 + 2 * i])
+            ++index;
+        if (index < next || index == s.components.size())
             return false;
-        inScan.push_back(component);
+        next = index + 1;
+        JpegComponent* component = &s.components[index];
         blocksPerUnit += component->across * component->down;
         const int dc = seg[2 + 2 * i] >> 4, ac = seg[2 + 2 * i] & 15;
         if (s.progressive) {

@@ -420,6 +420,7 @@ TEST(JpegGate, FindsWhatTheDecoderWouldFailOnInAnyMarker)
         {"bit position 14", withByte(progressive, 0xDA, 1, 7 + 2 * 1, 0x0E), kRefused},
         {"scan of an unknown component", withByte(progressive, 0xDA, -1, 5, 9), kRefused},
         {"component twice in a scan", withByte(progressive, 0xDA, 0, 7, byteOf(progressive, segment(progressive, 0xDA).at + 5)), kRefused},
+        {"components out of the frame's order", withByte(withByte(progressive, 0xDA, 0, 5, 2), 0xDA, 0, 7, 1), kRefused},
         {"AC scan with an undefined table", withByte(progressive, 0xDA, -1, 6, 0x03), kRefused},
         {"DC refinement, which needs no table", withByte(progressive, 0xDA, 6, 6, 0x33), kPassed},
         {"undefined Huffman table", withByte(baseline, 0xDA, 0, 6, 0x33), kRefused},
