@@ -251,9 +251,9 @@ bool inflatesToDeclaredRows(FILE* file, const PngHeader& header, const std::vect
     std::vector<unsigned char> row;
     bool ok = true, ended = false;
     for (const PngPass& pass : pngPasses(header)) {
-        if (!ok || pass.rowBytes > 0xFFFFFFFFu)
-            return inflateEnd(&stream), false;
-        row.resize(pass.rowBytes);
+        ok = ok && pass.rowBytes <= 0xFFFFFFFFu;   // one row per inflate call, as the decoder reads it
+        if (ok)
+            row.resize(pass.rowBytes);
         for (uint64_t r = 0; ok && r < pass.rows; ++r) {
             stream.next_out = row.data();
             uInt left = static_cast<uInt>(pass.rowBytes);
