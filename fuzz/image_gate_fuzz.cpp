@@ -1,28 +1,68 @@
-// libFuzzer target for the size gates of PNG, JPEG and BMP files: the input bytes are given to each gate
-// as a file in memory. A gate must never read outside the input or hang, and a file it lets through
-// must declare sides within the bound it was given (checked here from the fixed header fields).
+// libFuzzer target for the gates of PNG, JPEG and BMP files: the input bytes go to each gate as a file in
+// memory. A gate must never read outside the input or hang. What it decides is then checked against the
+// toolkit's own decoder, which reads the same bytes from a file as the program does: a file the gate
+// passes must decode in full, as 8-bit RGB of the sizes the gate gave; a file it finds not RGB must not
+// decode to RGB.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_BMP_Image.H>
+#include <FL/Fl_JPEG_Image.H>
+#include <FL/Fl_PNG_Image.H>
 
 #include "resources/ImageGate.h"
 
 namespace {
 
-const long kBound = 512;   // small, so that passing files are cheap to inflate
+const long kBound = 512;   // small, so that passing files are cheap to decode
 
-uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
-int32_t littleEndian32(const uint8_t* p) { return int32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
-
-bool passes(bool (*gate)(FILE*, long), const uint8_t* data, size_t size)
+GateResult gateOn(GateResult (*gate)(FILE*, long), const uint8_t* data, size_t size)
 {
     FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "rb");
     if (!file)
-        return false;
-    const bool passed = gate(file, kBound);
+        return {};
+    const GateResult result = gate(file, kBound);
     std::fclose(file);
-    return passed;
+    return result;
+}
+
+void quiet(const char*, ...) {}
+
+// The path of a file in memory that holds the input: the toolkit classes read it as any file.
+const char* inputFile(const uint8_t* data, size_t size)
+{
+    static int fd = -1;
+    static char path[64];
+    if (fd < 0) {
+        fd = memfd_create("picture", 0);
+        std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+        Fl::warning = quiet;   // the decoders' complaints about a refused file
+        Fl::error = quiet;
+    }
+    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
+        std::abort();
+    return path;
+}
+
+template <class ToolkitImage>
+void checkAgainstDecoder(GateResult (*gate)(FILE*, long), const uint8_t* data, size_t size)
+{
+    const GateResult result = gateOn(gate, data, size);
+    if (result.verdict == GateVerdict::Refused)
+        return;
+    if (result.width < 1 || result.width > kBound || result.height < 1 || result.height > kBound)
+        std::abort();
+    ToolkitImage image(inputFile(data, size));
+    const bool rgb = image.w() > 0 && image.h() > 0 && image.d() == 3 && image.count() > 0 && image.data()[0];
+    if (result.verdict == GateVerdict::Passed && (!rgb || image.w() != result.width || image.h() != result.height))
+        std::abort();
+    if (result.verdict == GateVerdict::NotRgb && rgb)
+        std::abort();
 }
 
 } // namespace
@@ -31,18 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    if (passes(pngPassesGate, data, size)) {
-        // IHDR is the first chunk: its width and height follow the signature and the chunk's head.
-        if (size < 24 || bigEndian32(data + 16) - 1 >= kBound || bigEndian32(data + 20) - 1 >= kBound)
-            std::abort();
-    }
-    if (passes(bmpPassesGate, data, size)) {
-        const uint32_t infoSize = size >= 18 ? uint32_t(data[14] | data[15] << 8) : 0;
-        const long width = infoSize == 12 ? (data[18] | data[19] << 8) : littleEndian32(data + 18);
-        const long height = infoSize == 12 ? (data[20] | data[21] << 8) : std::labs(littleEndian32(data + 22));
-        if (width < 1 || width > kBound || height < 1 || height > kBound)
-            std::abort();
-    }
-    passes(jpegPassesGate, data, size);
+    checkAgainstDecoder<Fl_PNG_Image>(pngGate, data, size);
+    checkAgainstDecoder<Fl_JPEG_Image>(jpegGate, data, size);
+    checkAgainstDecoder<Fl_BMP_Image>(bmpGate, data, size);
     return 0;
 }

@@ -391,24 +391,27 @@ unsigned char* rgbaFromToolkit(Fl_Pixmap* image, int& width, int& height)
     return nullptr;
 }
 
-// Reads path with one of the toolkit's image classes, once the file has passed the format's size gate
-// (ImageGate.h); a refused file gives nothing, as a file the toolkit cannot read does, with sizes 0.
+// Reads path with one of the toolkit's image classes, once the file has passed the format's gate
+// (ImageGate.h). A refused file gives nothing, as a file the toolkit cannot read does, with sizes 0; a
+// sound picture that is not RGB gives its sizes and the line the toolkit's picture would have given.
 template <class ToolkitImage>
-unsigned char* loadWithToolkit(const char* path, int& width, int& height, bool (*passesGate)(FILE*, long))
+unsigned char* loadWithToolkit(const char* path, int& width, int& height, GateResult (*gate)(FILE*, long))
 {
     if (!path) {
         printf("No filename given.\n");
         return nullptr;
     }
-    if (passesGate) {
+    if (gate) {
         FILE* file = std::fopen(path, "rb");
-        const bool passed = file && passesGate(file, kLargestPictureSide);
+        const GateResult result = file ? gate(file, kLargestPictureSide) : GateResult{};
         if (file)
             std::fclose(file);
-        if (!passed) {
-            width = height = 0;
+        width = static_cast<int>(result.width);
+        height = static_cast<int>(result.height);
+        if (result.verdict == GateVerdict::NotRgb)
+            printf("The image is not in RGB\n");
+        if (result.verdict != GateVerdict::Passed)
             return nullptr;
-        }
     }
     ToolkitImage image(path);
     return rgbaFromToolkit(&image, width, height);
@@ -418,12 +421,12 @@ unsigned char* loadWithToolkit(const char* path, int& width, int& height, bool (
 
 unsigned char* loadJPEG(const char* path, int& width, int& height)
 {
-    return loadWithToolkit<Fl_JPEG_Image>(path, width, height, jpegPassesGate);
+    return loadWithToolkit<Fl_JPEG_Image>(path, width, height, jpegGate);
 }
 
 unsigned char* loadBMP(const char* path, int& width, int& height)
 {
-    return loadWithToolkit<Fl_BMP_Image>(path, width, height, bmpPassesGate);
+    return loadWithToolkit<Fl_BMP_Image>(path, width, height, bmpGate);
 }
 
 unsigned char* loadGIF(const char* path, int& width, int& height)
@@ -433,5 +436,5 @@ unsigned char* loadGIF(const char* path, int& width, int& height)
 
 unsigned char* loadPNG(const char* path, int& width, int& height)
 {
-    return loadWithToolkit<Fl_PNG_Image>(path, width, height, pngPassesGate);
+    return loadWithToolkit<Fl_PNG_Image>(path, width, height, pngGate);
 }

@@ -1,5 +1,6 @@
-// The size gates of PNG, JPEG and BMP files, on files built in memory: what they let through and what
-// they refuse (sides out of bounds, data shorter than declared, damage the decoders would stop at).
+// The gates of PNG, JPEG and BMP files, on files built in memory: what they let through, what they
+// refuse (sides out of bounds, data shorter than declared, damage the decoders would stop at, work without
+// bound) and what they find sound but not RGB.
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -15,16 +16,17 @@
 
 namespace {
 
-using Gate = bool (*)(FILE*, long);
+using Gate = GateResult (*)(FILE*, long);
 
-bool passes(Gate gate, const std::string& bytes)
+// The bytes as a real file: a seek past its end succeeds there, as it does for the program's files.
+GateResult check(Gate gate, const std::string& bytes)
 {
-    FILE* file = fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
-    if (!file)
-        return false;
-    const bool passed = gate(file, kLargestPictureSide);
+    FILE* file = std::tmpfile();
+    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        return {};
+    const GateResult result = gate(file, kLargestPictureSide);
     std::fclose(file);
-    return passed;
+    return result;
 }
 
 // Whatever `write` puts into a FILE*, as a string.
@@ -40,16 +42,18 @@ std::string written(const std::function<void(FILE*)>& write)
     return bytes;
 }
 
+const GateVerdict kRefused = GateVerdict::Refused, kNotRgb = GateVerdict::NotRgb, kPassed = GateVerdict::Passed;
+
 struct GateCase {
     const char* what;
     std::string bytes;
-    bool passes;
+    GateVerdict verdict;
 };
 
 void expectCases(Gate gate, const std::vector<GateCase>& cases)
 {
     for (const GateCase& c : cases)
-        EXPECT_EQ(c.passes, passes(gate, c.bytes)) << c.what;
+        EXPECT_EQ(static_cast<int>(c.verdict), static_cast<int>(check(gate, c.bytes).verdict)) << c.what;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -120,36 +124,135 @@ TEST(PngGate, ChecksSidesChecksumsChunksAndTheInflatedRows)
     const std::string good = png(3, 5, rows(3, 5));
     std::string flipped = good;
     flipped[flipped.find("IDAT") + 6] ^= 1;
-    expectCases(pngPassesGate, {
-        {"3 x 5", good, true},
-        {"libpng, plain", libpngFile(13, 7, false), true},
-        {"libpng, interlaced", libpngFile(13, 7, true), true},
-        {"libpng, interlaced 1 x 1 (six empty passes)", libpngFile(1, 1, true), true},
-        {"8192 wide", png(8192, 1, rows(8192, 1)), true},
-        {"8193 wide", png(8193, 1, rows(8193, 1)), false},
-        {"no rows", png(0, 5, ""), false},
-        {"a byte of the data flipped", flipped, false},
-        {"one row short", png(3, 5, rows(3, 4)), false},
-        {"one row too many", png(3, 5, rows(3, 6)), false},
-        {"filter type 5", png(3, 5, rows(3, 5, 5)), false},
-        {"no end chunk", good.substr(0, good.size() - 12), false},
-        {"unknown ancillary chunk", png(3, 5, rows(3, 5), chunk("teXx", "ab")), true},
-        {"unknown critical chunk", png(3, 5, rows(3, 5), chunk("ABCD", "ab")), false},
-        {"palette in a grey picture", kSignature + ihdr(1, 1, 8, 0) + chunk("PLTE", "abc") + chunk("IEND", ""), false},
-        {"palette picture without palette", kSignature + ihdr(1, 1, 8, 3) + chunk("IEND", ""), false},
-        {"bit depth 3", kSignature + ihdr(1, 1, 3, 0) + chunk("IEND", ""), false},
+    expectCases(pngGate, {
+        {"3 x 5", good, kPassed},
+        {"libpng, plain", libpngFile(13, 7, false), kPassed},
+        {"libpng, interlaced", libpngFile(13, 7, true), kPassed},
+        {"libpng, interlaced 1 x 1 (six empty passes)", libpngFile(1, 1, true), kPassed},
+        {"8192 wide", png(8192, 1, rows(8192, 1)), kPassed},
+        {"8193 wide", png(8193, 1, rows(8193, 1)), kRefused},
+        {"no rows", png(0, 5, ""), kRefused},
+        {"a byte of the data flipped", flipped, kRefused},
+        {"one row short", png(3, 5, rows(3, 4)), kRefused},
+        {"one row too many", png(3, 5, rows(3, 6)), kRefused},
+        {"filter type 5", png(3, 5, rows(3, 5, 5)), kRefused},
+        {"no end chunk", good.substr(0, good.size() - 12), kRefused},
+        {"unknown ancillary chunk", png(3, 5, rows(3, 5), chunk("teXx", "ab")), kPassed},
+        {"unknown critical chunk", png(3, 5, rows(3, 5), chunk("ABCD", "ab")), kRefused},
+        {"palette in a grey picture", kSignature + ihdr(1, 1, 8, 0) + chunk("PLTE", "abc") + chunk("IEND", ""), kRefused},
+        {"palette picture without palette", kSignature + ihdr(1, 1, 8, 3) + chunk("IEND", ""), kRefused},
+        {"bit depth 3", kSignature + ihdr(1, 1, 3, 0) + chunk("IEND", ""), kRefused},
         // 1 MB of rows declared by 30 bytes of data: past deflate's greatest ratio, refused uninflated.
         {"65535 x 65535 with 30 bytes", kSignature + ihdr(65535, 65535) + chunk("IDAT", std::string(30, 'x')) +
-                                            chunk("IEND", ""), false},
-        {"a JPEG", "\xFF\xD8\xFF\xE0", false},
+                                            chunk("IEND", ""), kRefused},
+        {"a JPEG", "\xFF\xD8\xFF\xE0", kRefused},
     });
+}
+
+std::string compressed(const std::string& stream)
+{
+    uLongf size = compressBound(stream.size());
+    std::string data(size, '\0');
+    compress(reinterpret_cast<Bytef*>(&data[0]), &size, reinterpret_cast<const Bytef*>(stream.data()), stream.size());
+    data.resize(size);
+    return data;
+}
+
+// A file of any colour type and depth around an already compressed stream; `extra` goes before the data.
+std::string pngOf(uint32_t width, uint32_t height, char depth, char colorType, const std::string& data,
+                  const std::string& extra = "")
+{
+    return kSignature + ihdr(width, height, depth, colorType) + extra + chunk("IDAT", data) + chunk("IEND", "");
+}
+
+// 64 rows of 64 RGB pixels, ten different rows of noise in turn: the compressor refers 10 rows
+// (1930 bytes) back. With the header's window cut to 256 bytes, the decoder, which inflates a row at a
+// time, refuses the stream; in one large buffer the same distances would still be allowed.
+std::string farReferences(bool windowTooSmall)
+{
+    std::string noise[10], stream;
+    uint32_t seed = 7;
+    for (std::string& row : noise) {
+        row.assign(1 + 3 * 64, '\0');
+        for (size_t i = 1; i < row.size(); ++i)
+            row[i] = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+    }
+    for (int y = 0; y < 64; ++y)
+        stream += noise[y % 10];
+    std::string data = compressed(stream);
+    if (windowTooSmall) {   // CINFO 0 (a 256-byte window), the check bits made right again
+        data[0] = 0x08;
+        data[1] = static_cast<char>((data[1] & 0xE0) + 31 - ((0x08 * 256 + (data[1] & 0xE0)) % 31));
+    }
+    return pngOf(64, 64, 8, 2, data);
+}
+
+// A zlib stream of `emptyBlocks` empty stored blocks, then `raw` in one last stored block; in IDAT
+// chunks of at most `chunkBytes` each.
+std::string emptyBlocksThen(const std::string& raw, size_t emptyBlocks, size_t chunkBytes)
+{
+    std::string stream = "\x78\x01";
+    for (size_t i = 0; i < emptyBlocks; ++i)
+        stream += std::string("\x00\x00\x00\xFF\xFF", 5);
+    const uint32_t adler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(raw.data()), raw.size());
+    stream += std::string{1, char(raw.size()), char(raw.size() >> 8), char(~raw.size()), char(~raw.size() >> 8)} + raw +
+              bigEndian32(adler);
+    std::string chunks;
+    for (size_t at = 0; at < stream.size(); at += chunkBytes)
+        chunks += chunk("IDAT", stream.substr(at, chunkBytes));
+    return kSignature + ihdr(3, 5) + chunks + chunk("IEND", "");
+}
+
+TEST(PngGate, FindsWhatTheDecoderWouldFailOnAndWhatIsNotRgb)
+{
+    const std::string rgbRows = rows(3, 5);
+    std::string lastChecksumWrong = compressed(std::string(5 * (1 + 6 * 3), '\0'));
+    lastChecksumWrong.back() ^= 1;
+    std::string rgbaStream = compressed(std::string(5 * 13, '\0'));
+    rgbaStream[rgbaStream.size() / 2] ^= 1;   // the chunk's checksum is made for the damaged bytes
+    const std::string palette = chunk("PLTE", std::string(6, '\x40'));
+    const std::string paletteRows = std::string(5 * 4, '\0');
+    std::string transparencyAfterData = png(3, 5, rgbRows);
+    transparencyAfterData.insert(transparencyAfterData.size() - 12, chunk("tRNS", std::string(6, '\0')));
+    expectCases(pngGate, {
+        // What the decoder gives as RGB: RGB, 16-bit RGB cut to 8 bits, palette pictures.
+        {"16-bit RGB", pngOf(3, 5, 16, 2, compressed(std::string(5 * (1 + 6 * 3), '\0'))), kPassed},
+        {"palette", pngOf(3, 5, 8, 3, compressed(paletteRows), palette), kPassed},
+        // Alpha, grey or a transparent colour: decided from the header, the data never inflated.
+        {"RGBA", pngOf(3, 5, 8, 6, compressed(std::string(5 * 13, '\0'))), kNotRgb},
+        {"RGBA with damaged data", pngOf(3, 5, 8, 6, rgbaStream), kNotRgb},
+        {"grey", pngOf(3, 5, 8, 0, compressed(std::string(5 * 4, '\0'))), kNotRgb},
+        {"grey and alpha", pngOf(3, 5, 8, 4, compressed(std::string(5 * 7, '\0'))), kNotRgb},
+        {"RGB with a transparent colour", png(3, 5, rgbRows, chunk("tRNS", std::string(6, '\0'))), kNotRgb},
+        {"palette with transparency", pngOf(3, 5, 8, 3, compressed(paletteRows), palette + chunk("tRNS", "\x10")), kNotRgb},
+        // Transparency chunks the decoder ignores: the picture stays RGB.
+        {"RGB, transparency of the wrong length", png(3, 5, rgbRows, chunk("tRNS", std::string(4, '\0'))), kPassed},
+        {"RGB, transparency after the data", transparencyAfterData, kPassed},
+        {"palette, transparency before the palette",
+         pngOf(3, 5, 8, 3, compressed(paletteRows), chunk("tRNS", "\x10") + palette), kPassed},
+        {"palette, transparency longer than the palette",
+         pngOf(3, 5, 8, 3, compressed(paletteRows), palette + chunk("tRNS", "\x10\x10\x10")), kPassed},
+        // Failures the decoder meets only part-way.
+        {"window as the data needs", farReferences(false), kPassed},
+        {"window smaller than the data's distances", farReferences(true), kRefused},
+        {"last Adler-32 wrong", pngOf(3, 5, 16, 2, lastChecksumWrong), kRefused},
+        {"text chunk over 8,000,000 bytes", png(3, 5, rgbRows, chunk("tEXt", std::string(8000001, 'a'))), kRefused},
+        // 8.5 MB of stream for 50 bytes of rows: in 1 MB chunks, but not in one chunk of the size.
+        {"data in chunks of 1 MB", emptyBlocksThen(rgbRows, 1700000, 1000000), kPassed},
+        {"data in one chunk over 8,000,000 bytes", emptyBlocksThen(rgbRows, 1700000, 9000000), kRefused},
+    });
+    const GateResult rgba = check(pngGate, pngOf(3, 5, 8, 6, compressed(std::string(5 * 13, '\0'))));
+    EXPECT_EQ(rgba.width, 3);
+    EXPECT_EQ(rgba.height, 5);
 }
 
 // ---------------------------------------------------------------------------------------------
 // JPEG
 
-std::string jpegFile(int width, int height, bool progressive)
+std::string jpegFile(int width, int height, bool progressive, J_COLOR_SPACE space = JCS_RGB, int restartRows = 0)
 {
+    // JCS_UNKNOWN stands for two components of no colour space.
+    const int components = space == JCS_GRAYSCALE ? 1 : space == JCS_CMYK ? 4 : space == JCS_UNKNOWN ? 2 : 3;
     return written([&](FILE* file) {
         jpeg_compress_struct info;
         jpeg_error_mgr error;
@@ -158,14 +261,15 @@ std::string jpegFile(int width, int height, bool progressive)
         jpeg_stdio_dest(&info, file);
         info.image_width = width;
         info.image_height = height;
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
+        info.input_components = components;
+        info.in_color_space = space;
         jpeg_set_defaults(&info);
+        info.restart_in_rows = restartRows;
         if (progressive)
             jpeg_simple_progression(&info);
         jpeg_start_compress(&info, TRUE);
-        std::vector<unsigned char> row(width * 3);
-        for (int i = 0; i < width * 3; ++i)
+        std::vector<unsigned char> row(width * components);
+        for (size_t i = 0; i < row.size(); ++i)
             row[i] = static_cast<unsigned char>(i * 13);
         for (int y = 0; y < height; ++y) {
             JSAMPROW pointer = row.data();
@@ -174,6 +278,69 @@ std::string jpegFile(int width, int height, bool progressive)
         jpeg_finish_compress(&info);
         jpeg_destroy_compress(&info);
     });
+}
+
+unsigned char byteOf(const std::string& s, size_t i) { return static_cast<unsigned char>(s[i]); }
+
+// One marker segment: where its 0xFF is and where it ends (a scan's entropy-coded data included).
+struct Segment {
+    unsigned char marker;
+    size_t at, end;
+};
+
+std::vector<Segment> segmentsOf(const std::string& jpeg)
+{
+    std::vector<Segment> all;
+    for (size_t i = 2; i + 3 < jpeg.size() && byteOf(jpeg, i + 1) != 0xD9;) {
+        const unsigned char marker = byteOf(jpeg, i + 1);
+        size_t end = i + 2 + (byteOf(jpeg, i + 2) << 8 | byteOf(jpeg, i + 3));
+        if (marker == 0xDA)
+            while (end + 1 < jpeg.size() && !(byteOf(jpeg, end) == 0xFF && byteOf(jpeg, end + 1) != 0 &&
+                                              (byteOf(jpeg, end + 1) < 0xD0 || byteOf(jpeg, end + 1) > 0xD7)))
+                ++end;
+        all.push_back({marker, i, end});
+        i = end;
+    }
+    return all;
+}
+
+// The n-th segment with that marker, counted from the last one when n is negative.
+Segment segment(const std::string& jpeg, unsigned char marker, int n = 0)
+{
+    std::vector<Segment> found;
+    for (const Segment& s : segmentsOf(jpeg))
+        if (s.marker == marker)
+            found.push_back(s);
+    if (found.empty())
+        return {marker, 0, 0};
+    return found[n < 0 ? found.size() + n : n];
+}
+
+// The file with one byte of a segment set; the offset counts from the segment's 0xFF.
+std::string withByte(std::string jpeg, unsigned char marker, int n, size_t offset, unsigned char value)
+{
+    jpeg[segment(jpeg, marker, n).at + offset] = static_cast<char>(value);
+    return jpeg;
+}
+
+std::string inserted(const std::string& jpeg, unsigned char beforeMarker, const std::string& bytes)
+{
+    const size_t at = segment(jpeg, beforeMarker).at;
+    return jpeg.substr(0, at) + bytes + jpeg.substr(at);
+}
+
+// The file with its last scan repeated until it holds `scans` scans (a refinement scan repeated only
+// warns the decoder, which decodes every copy again).
+std::string withScans(const std::string& jpeg, size_t scans)
+{
+    const Segment last = segment(jpeg, 0xDA, -1);
+    std::string copies;
+    size_t have = 0;
+    for (const Segment& s : segmentsOf(jpeg))
+        have += s.marker == 0xDA;
+    for (; have < scans; ++have)
+        copies += jpeg.substr(last.at, last.end - last.at);
+    return jpeg.substr(0, last.end) + copies + jpeg.substr(last.end);
 }
 
 // The file with its frame header's marker and sides replaced.
@@ -196,20 +363,97 @@ TEST(JpegGate, ChecksTheFrameHeaderAgainstTheFileLength)
 {
     const std::string baseline = jpegFile(64, 48, false);
     const std::string progressive = jpegFile(64, 48, true);
-    expectCases(jpegPassesGate, {
-        {"baseline", baseline, true},
-        {"progressive", progressive, true},
+    expectCases(jpegGate, {
+        {"baseline", baseline, kPassed},
+        {"progressive", progressive, kPassed},
         // Cut short, the decoder fills the rest; the half left holds far more than a bit per block.
-        {"baseline cut in half", baseline.substr(0, baseline.size() / 2), true},
-        {"8193 wide", reframed(baseline, 0xC0, 8193, 48), false},
-        {"no rows", reframed(baseline, 0xC0, 64, 0), false},
+        {"baseline cut in half", baseline.substr(0, baseline.size() / 2), kPassed},
+        {"8193 wide", reframed(baseline, 0xC0, 8193, 48), kRefused},
+        {"no rows", reframed(baseline, 0xC0, 64, 0), kRefused},
         // 8000 x 8000 needs 1,000,000 blocks per component: at least 375 KB at one bit each.
-        {"8000 x 8000 in a few hundred bytes", reframed(baseline, 0xC0, 8000, 8000), false},
-        {"8000 x 8000 progressive", reframed(progressive, 0xC2, 8000, 8000), false},
-        {"arithmetic coding", reframed(baseline, 0xC9, 64, 48), false},
-        {"lossless", reframed(baseline, 0xC3, 64, 48), false},
-        {"only the start of image", "\xFF\xD8", false},
-        {"a PNG", kSignature, false},
+        {"8000 x 8000 in a few hundred bytes", reframed(baseline, 0xC0, 8000, 8000), kRefused},
+        {"8000 x 8000 progressive", reframed(progressive, 0xC2, 8000, 8000), kRefused},
+        {"arithmetic coding", reframed(baseline, 0xC9, 64, 48), kRefused},
+        {"lossless", reframed(baseline, 0xC3, 64, 48), kRefused},
+        {"only the start of image", "\xFF\xD8", kRefused},
+        {"a PNG", kSignature, kRefused},
+    });
+}
+
+TEST(JpegGate, FindsWhatTheDecoderWouldFailOnInAnyMarker)
+{
+    const std::string baseline = jpegFile(16, 16, false);   // 2 x 2 luma blocks per unit, then Cb, Cr
+    const std::string progressive = jpegFile(16, 16, true);  // libjpeg's script: 10 scans
+    const std::string grey = jpegFile(16, 16, false, JCS_GRAYSCALE);
+    const Segment lastScan = segment(progressive, 0xDA, -1);
+    const std::string dqt2 = std::string("\xFF\xDB\x00\x43\x02", 5) + std::string(64, '\x10');
+    // Huffman tables for slot 2, which no scan uses: 0x02 DC, 0x12 AC; counts of codes 1 to 16 bits long.
+    auto huffman = [](char slot, char oneBitCodes, char symbol, size_t spare = 0) {
+        std::string counts(16, '\0');
+        counts[0] = oneBitCodes;
+        const std::string symbols = std::string(static_cast<size_t>(oneBitCodes), symbol) + std::string(spare, 'x');
+        const size_t length = 2 + 1 + 16 + symbols.size();
+        return std::string("\xFF\xC4", 2) + char(length >> 8) + char(length) + slot + counts + symbols;
+    };
+    const std::string dqtPrecision2 = std::string("\xFF\xDB\x00\x83\x22", 5) + std::string(128, '\x10');
+    std::string dqtShort = dqt2.substr(0, 68);
+    dqtShort[3] = 0x42;   // 64 bytes: the table's slot and 63 of its 64 values
+    // A second frame header, its components renamed.
+    const Segment frame = segment(baseline, 0xC0);
+    std::string secondFrame = baseline.substr(frame.at, frame.end - frame.at);
+    for (size_t c = 0; c < 3; ++c)
+        secondFrame[10 + 3 * c] = static_cast<char>(20 + c);
+    expectCases(jpegGate, {
+        {"grey (the toolkit gives RGB)", grey, kPassed},
+        {"restart markers", jpegFile(16, 48, false, JCS_RGB, 1), kPassed},
+        {"CMYK (the toolkit cannot give RGB)", jpegFile(16, 16, false, JCS_CMYK), kRefused},
+        {"two components", jpegFile(16, 16, false, JCS_UNKNOWN), kRefused},
+        {"12-bit samples", withByte(baseline, 0xC0, 0, 4, 12), kRefused},
+        // Work without bound: every scan walks the whole picture again.
+        {"100 scans", withScans(progressive, 100), kPassed},
+        {"101 scans", withScans(progressive, 101), kRefused},
+        {"3000 scans", withScans(progressive, 3000), kRefused},
+        // Damage in the last scan's header, which the decoder meets after all the others.
+        {"last scan's band past coefficient 63", withByte(progressive, 0xDA, -1, 6 + 2 * 1, 64), kRefused},
+        {"AC band of two components", withByte(withByte(progressive, 0xDA, 0, 5 + 2 * 3, 1), 0xDA, 0, 6 + 2 * 3, 5), kRefused},
+        {"refinement by two bits", withByte(progressive, 0xDA, -1, 7 + 2 * 1, 0x20), kRefused},
+        {"bit position 14", withByte(progressive, 0xDA, 1, 7 + 2 * 1, 0x0E), kRefused},
+        {"scan of an unknown component", withByte(progressive, 0xDA, -1, 5, 9), kRefused},
+        {"component twice in a scan", withByte(progressive, 0xDA, 0, 7, byteOf(progressive, segment(progressive, 0xDA).at + 5)), kRefused},
+        {"components out of the frame's order", withByte(withByte(progressive, 0xDA, 0, 5, 2), 0xDA, 0, 7, 1), kRefused},
+        {"AC scan with an undefined table", withByte(progressive, 0xDA, -1, 6, 0x03), kRefused},
+        {"DC refinement, which needs no table", withByte(progressive, 0xDA, 6, 6, 0x33), kPassed},
+        {"undefined Huffman table", withByte(baseline, 0xDA, 0, 6, 0x33), kRefused},
+        {"undefined quantisation table", withByte(baseline, 0xC0, 0, 12, 3), kRefused},
+        {"quantisation table 4", withByte(baseline, 0xC0, 0, 12, 4), kRefused},
+        {"sequential scan repeated", baseline.substr(0, baseline.size() - 2) +
+                                         baseline.substr(segment(baseline, 0xDA).at, segment(baseline, 0xDA).end -
+                                                                                         segment(baseline, 0xDA).at) +
+                                         "\xFF\xD9", kRefused},
+        {"sequential scan of part of the band", withByte(baseline, 0xDA, 0, 6 + 2 * 3, 62), kRefused},
+        {"luma 3 x 2 beside chroma 2 x 1 (fractional scaling)",
+         withByte(withByte(baseline, 0xC0, 0, 11, 0x32), 0xC0, 0, 14, 0x21), kRefused},
+        {"luma 4 x 4: 18 blocks in one unit", withByte(baseline, 0xC0, 0, 11, 0x44), kRefused},
+        {"sampling 0", withByte(baseline, 0xC0, 0, 14, 0x01), kRefused},
+        {"second frame header", inserted(baseline, 0xDA, secondFrame), kRefused},
+        {"start of image in the scan data", baseline.substr(0, baseline.size() - 2) + "\xFF\xD8\xFF\xD9", kRefused},
+        {"unknown marker", inserted(baseline, 0xDA, std::string("\xFF\xF0\x00\x02", 4)), kRefused},
+        {"Huffman table", inserted(baseline, 0xDA, huffman(0x02, 1, 5)), kPassed},
+        {"Huffman table out of codes", inserted(baseline, 0xDA, huffman(0x02, 2, 5)), kRefused},
+        {"DC symbol 16", inserted(baseline, 0xDA, huffman(0x02, 1, 16)), kRefused},
+        {"AC symbol 16", inserted(baseline, 0xDA, huffman(0x12, 1, 16)), kPassed},
+        {"Huffman table slot 4", inserted(baseline, 0xDA, huffman(0x04, 1, 5)), kRefused},
+        {"Huffman table class 2", inserted(baseline, 0xDA, huffman(0x22, 1, 5)), kRefused},
+        {"Huffman segment with a byte to spare", inserted(baseline, 0xDA, huffman(0x02, 1, 5, 1)), kRefused},
+        {"quantisation table", inserted(baseline, 0xDA, dqt2), kPassed},
+        {"quantisation table of precision 2", inserted(baseline, 0xDA, dqtPrecision2), kRefused},
+        {"quantisation table cut short", inserted(baseline, 0xDA, dqtShort), kRefused},
+        {"restart interval of 3 bytes", inserted(baseline, 0xDA, std::string("\xFF\xDD\x00\x05\x00\x01\x00", 7)), kRefused},
+        {"no scan", baseline.substr(0, segment(baseline, 0xDA).at) + "\xFF\xD9", kRefused},
+        // Cut short in the scan data, the decoder fills the rest; cut in a marker segment, it fails.
+        {"cut in the last scan's data", progressive.substr(0, lastScan.end - 1), kPassed},
+        {"cut in a Huffman table", baseline.substr(0, segment(baseline, 0xC4).at + 10), kRefused},
+        {"cut in a comment", inserted(baseline, 0xDB, std::string("\xFF\xFE\x00\x40", 4)).substr(0, 30), kRefused},
     });
 }
 
@@ -221,10 +465,10 @@ std::string le16(uint32_t v) { return {char(v), char(v >> 8)}; }
 
 // File header, a 40-byte info header (or `infoSize` bytes of it, zero-padded), palette, data.
 std::string bmp(int32_t width, int32_t height, int depth, uint32_t compression, uint32_t colours,
-                size_t paletteBytes, size_t dataBytes, uint32_t infoSize = 40)
+                size_t paletteBytes, size_t dataBytes, uint32_t infoSize = 40, uint32_t imageSize = 0)
 {
     std::string info = le32(infoSize) + le32(width) + le32(height) + le16(1) + le16(depth) + le32(compression) +
-                       le32(0) + le32(2835) + le32(2835) + le32(colours) + le32(0);
+                       le32(imageSize) + le32(2835) + le32(2835) + le32(colours) + le32(0);
     info.resize(infoSize, '\0');
     const uint32_t offset = 14 + infoSize + static_cast<uint32_t>(paletteBytes);
     return "BM" + le32(offset + static_cast<uint32_t>(dataBytes)) + le32(0) + le32(offset) + info +
@@ -243,31 +487,38 @@ std::string coreBmp(int width, int height, int depth, size_t paletteBytes, size_
 TEST(BmpGate, ChecksHeaderPaletteAndData)
 {
     // 3 x 5 at 24 bits: rows of 9 bytes padded to 12.
-    expectCases(bmpPassesGate, {
-        {"24-bit", bmp(3, 5, 24, 0, 0, 0, 60), true},
-        {"24-bit, rows top first", bmp(3, -5, 24, 0, 0, 0, 60), true},
-        {"24-bit, last row short", bmp(3, 5, 24, 0, 0, 0, 59), false},
-        {"version 5 header", bmp(3, 5, 24, 0, 0, 0, 60, 124), true},
-        {"OS/2 2 header", bmp(3, 5, 24, 0, 0, 0, 60, 64), false},
-        {"core header, 8-bit", coreBmp(4, 2, 8, 256 * 3, 8), true},
-        {"core header, palette short", coreBmp(4, 2, 8, 255 * 3, 0), false},
-        {"8-bit, 256 colours", bmp(4, 2, 8, 0, 256, 1024, 8), true},
-        {"8-bit, 257 colours", bmp(4, 2, 8, 0, 257, 1028, 8), false},
-        {"1-bit, 3 colours", bmp(32, 1, 1, 0, 3, 12, 4), false},
-        {"24-bit with a 256-colour palette", bmp(3, 5, 24, 0, 256, 1024, 60), true},
-        {"24-bit with a 257-colour palette", bmp(3, 5, 24, 0, 257, 1028, 60), false},
-        {"8192 wide", bmp(8192, 1, 8, 0, 0, 1024, 8192), true},
-        {"8193 wide", bmp(8193, 1, 8, 0, 0, 1024, 8196), false},
-        {"no width", bmp(0, 5, 24, 0, 0, 0, 60), false},
-        {"negative width", bmp(-3, 5, 24, 0, 0, 0, 60), false},
-        {"height -2^31", bmp(3, INT32_MIN, 24, 0, 0, 0, 60), false},
+    expectCases(bmpGate, {
+        {"24-bit", bmp(3, 5, 24, 0, 0, 0, 60), kPassed},
+        {"24-bit, rows top first", bmp(3, -5, 24, 0, 0, 0, 60), kPassed},
+        {"24-bit, last row short", bmp(3, 5, 24, 0, 0, 0, 59), kRefused},
+        {"32-bit: the toolkit gives alpha", bmp(3, 5, 32, 0, 0, 0, 60), kNotRgb},
+        {"32-bit, last row short", bmp(3, 5, 32, 0, 0, 0, 59), kRefused},
+        // An image size of half the rows (12 bytes each) and a 1-bit mask (4 bytes a row): read as an icon.
+        {"24-bit icon with a mask", bmp(3, 6, 24, 0, 0, 0, 72, 40, (12 + 4) * 6 / 2), kNotRgb},
+        // 8-bit 3 x 7: 4-byte rows and mask rows, so half of both is also the size of all the rows.
+        {"8-bit, icon's image size equal to its rows'", bmp(3, 7, 8, 0, 0, 1024, 28, 40, 28), kPassed},
+        {"4-bit with an icon's image size", bmp(33, 6, 4, 0, 0, 64, 120, 40, (20 + 8) * 6 / 2), kPassed},
+        {"version 5 header", bmp(3, 5, 24, 0, 0, 0, 60, 124), kPassed},
+        {"OS/2 2 header", bmp(3, 5, 24, 0, 0, 0, 60, 64), kRefused},
+        {"core header, 8-bit", coreBmp(4, 2, 8, 256 * 3, 8), kPassed},
+        {"core header, palette short", coreBmp(4, 2, 8, 255 * 3, 0), kRefused},
+        {"8-bit, 256 colours", bmp(4, 2, 8, 0, 256, 1024, 8), kPassed},
+        {"8-bit, 257 colours", bmp(4, 2, 8, 0, 257, 1028, 8), kRefused},
+        {"1-bit, 3 colours", bmp(32, 1, 1, 0, 3, 12, 4), kRefused},
+        {"24-bit with a 256-colour palette", bmp(3, 5, 24, 0, 256, 1024, 60), kPassed},
+        {"24-bit with a 257-colour palette", bmp(3, 5, 24, 0, 257, 1028, 60), kRefused},
+        {"8192 wide", bmp(8192, 1, 8, 0, 0, 1024, 8192), kPassed},
+        {"8193 wide", bmp(8193, 1, 8, 0, 0, 1024, 8196), kRefused},
+        {"no width", bmp(0, 5, 24, 0, 0, 0, 60), kRefused},
+        {"negative width", bmp(-3, 5, 24, 0, 0, 0, 60), kRefused},
+        {"height -2^31", bmp(3, INT32_MIN, 24, 0, 0, 0, 60), kRefused},
         // Run-length: 255 pixels per 2-byte run at best; 1000 x 1000 needs 7844 bytes.
-        {"RLE8 1000 x 1000 in 7844 bytes", bmp(1000, 1000, 8, 1, 0, 1024, 7844), true},
-        {"RLE8 1000 x 1000 in 7842 bytes", bmp(1000, 1000, 8, 1, 0, 1024, 7842), false},
-        {"RLE8 rows top first", bmp(4, -4, 8, 1, 0, 1024, 64), false},
-        {"RLE8 at 4 bits", bmp(4, 4, 4, 1, 0, 64, 64), false},
-        {"JPEG inside", bmp(4, 4, 24, 4, 0, 0, 64), false},
-        {"file header only", bmp(3, 5, 24, 0, 0, 0, 60).substr(0, 14), false},
+        {"RLE8 1000 x 1000 in 7844 bytes", bmp(1000, 1000, 8, 1, 0, 1024, 7844), kPassed},
+        {"RLE8 1000 x 1000 in 7842 bytes", bmp(1000, 1000, 8, 1, 0, 1024, 7842), kRefused},
+        {"RLE8 rows top first", bmp(4, -4, 8, 1, 0, 1024, 64), kRefused},
+        {"RLE8 at 4 bits", bmp(4, 4, 4, 1, 0, 64, 64), kRefused},
+        {"JPEG inside", bmp(4, 4, 24, 4, 0, 0, 64), kRefused},
+        {"file header only", bmp(3, 5, 24, 0, 0, 0, 60).substr(0, 14), kRefused},
     });
 }
 

@@ -1,6 +1,7 @@
 // Damaged data files: each texture and each shader file in turn missing, empty, truncated, random or
 // replaced by another valid image or shader; then hostile ones: headers of every picture format that
-// declare gigabytes of pixels (or negative sizes, or oversized palettes), pictures that fail part-way,
+// declare gigabytes of pixels (or negative sizes, or oversized palettes), pictures that fail part-way
+// (even in their last checksum or last scan), a large picture with alpha, a JPEG of thousands of scans,
 // shader files too large to read or built to exhaust the driver's compiler, a FIFO in place of a texture
 // and of a shader, a looping symlink. The town must start, draw 200 frames without an OpenGL error,
 // print the failure lines (and show the alerts) it owes, and go on drawing everything else; with a
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -57,7 +59,8 @@ enum class Damage {
     // Hostile headers and data: each is refused before a decoder allocates (or, for shaders, before
     // the file is read or reaches the compiler as anything but one line of text).
     PngHugeHeader, PngZeros16000, PngMillionTinyStream, PngFlippedByte, PngTallerThanItsData,
-    JpegHuge, Jpeg20000, Jpeg20000Progressive,
+    PngRgba4096, Png16BitLastChecksumWrong, PngWindowTooSmall,
+    JpegHuge, Jpeg20000, Jpeg20000Progressive, Jpeg3000Scans, JpegLastScanDamaged,
     Bmp30000CutShort, BmpRle8EndMarkOnly, BmpRle4EndMarkOnly, BmpHeightMinimum, BmpWidthMinimum,
     BmpFileHeaderOnly, BmpNegativeWidth, BmpBothNegative, BmpHugeColourCount, BmpPalette300,
     TgaRunLength4Mb, TgaSparseHuge,
@@ -69,7 +72,9 @@ const char* damageName(Damage d)
                                   "huge_tga", "fifo", "looping_symlink",
                                   "png_huge_header", "png_zeros_16000", "png_million_tiny_stream",
                                   "png_flipped_byte", "png_taller_than_its_data",
-                                  "jpeg_huge", "jpeg_20000", "jpeg_20000_progressive",
+                                  "png_rgba_4096", "png_16_bit_last_checksum_wrong", "png_window_too_small",
+                                  "jpeg_huge", "jpeg_20000", "jpeg_20000_progressive", "jpeg_3000_scans",
+                                  "jpeg_last_scan_damaged",
                                   "bmp_30000_cut_short", "bmp_rle8_end_mark_only", "bmp_rle4_end_mark_only",
                                   "bmp_height_minimum", "bmp_width_minimum", "bmp_file_header_only",
                                   "bmp_negative_width", "bmp_both_negative", "bmp_huge_colour_count",
@@ -177,15 +182,18 @@ std::string pngChunk(const std::string& type, const std::string& data)
     return bigEndian32(static_cast<uint32_t>(data.size())) + type + data + bigEndian32(static_cast<uint32_t>(crc));
 }
 
-// An 8-bit RGB PNG of the given size whose image data is the zlib stream of `rows` rows of zeros.
-std::string zeroPng(uint32_t width, uint32_t height, uint32_t rows)
+// A PNG of the given size, depth and colour type whose image data is the zlib stream of `rows` rows,
+// row y given by rowAt (filter byte first); `damage` may change the compressed stream.
+std::string streamedPng(uint32_t width, uint32_t height, char depth, char colorType, uint32_t rows,
+                        const std::function<std::string(uint32_t)>& rowAt,
+                        const std::function<void(std::string&)>& damage = nullptr)
 {
-    const std::string header = bigEndian32(width) + bigEndian32(height) + std::string{8, 2, 0, 0, 0};
+    const std::string header = bigEndian32(width) + bigEndian32(height) + std::string{depth, colorType, 0, 0, 0};
     z_stream z{};
     deflateInit(&z, 9);
-    const std::string row(width * 3 + 1, '\0');
     std::string data, out(1 << 16, '\0');
     for (uint32_t r = 0; r < rows; ++r) {
+        const std::string row = rowAt(r);
         z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
         z.avail_in = static_cast<uInt>(row.size());
         const int flush = r + 1 == rows ? Z_FINISH : Z_NO_FLUSH;
@@ -197,7 +205,72 @@ std::string zeroPng(uint32_t width, uint32_t height, uint32_t rows)
         } while (z.avail_out == 0);
     }
     deflateEnd(&z);
+    if (damage)
+        damage(data);
     return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", data) + pngChunk("IEND", "");
+}
+
+// An 8-bit RGB PNG of the given size whose image data is the zlib stream of `rows` rows of zeros.
+std::string zeroPng(uint32_t width, uint32_t height, uint32_t rows)
+{
+    return streamedPng(width, height, 8, 2, rows, [width](uint32_t) { return std::string(width * 3 + 1, '\0'); });
+}
+
+// 64 x 64 RGB, ten rows of noise in turn, so that the compressor refers 1930 bytes back; the zlib header
+// then declares a 256-byte window. The decoder, which inflates a row at a time, fails on the first such
+// reference.
+std::string pngWindowTooSmall()
+{
+    return streamedPng(64, 64, 8, 2, 64, [](uint32_t y) {
+        std::string row(1 + 3 * 64, '\0');
+        uint32_t seed = y % 10 + 1;
+        for (size_t i = 1; i < row.size(); ++i)
+            row[i] = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
+        return row;
+    }, [](std::string& data) {
+        data[0] = 0x08;   // CINFO 0: a 256-byte window; the check bits made right again
+        data[1] = static_cast<char>((data[1] & 0xE0) + 31 - ((0x08 * 256 + (data[1] & 0xE0)) % 31));
+    });
+}
+
+// A 16 x 16 progressive JPEG (libjpeg's script, 10 scans) whose last scan is repeated up to `scans`
+// scans; with `damageLastScan`, the last scan's band ends past coefficient 63, which the decoder only
+// finds after decoding all the scans before it.
+std::string progressiveJpeg(size_t scans, bool damageLastScan)
+{
+    unsigned char* memory = nullptr;
+    unsigned long size = 0;
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &memory, &size);
+    info.image_width = info.image_height = 16;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    unsigned char pixels[16 * 3];
+    for (int i = 0; i < 16 * 3; ++i)
+        pixels[i] = static_cast<unsigned char>(i * 13);
+    for (int y = 0; y < 16; ++y) {
+        JSAMPROW row = pixels;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string jpeg(reinterpret_cast<char*>(memory), size);
+    free(memory);
+    // The last scan runs to the end-of-image marker; stuffing keeps 0xFF 0xDA out of scan data.
+    const size_t last = jpeg.rfind("\xFF\xDA"), end = jpeg.size() - 2;
+    std::string copies;
+    for (size_t n = 10; n < scans; ++n)
+        copies += jpeg.substr(last, end - last);
+    jpeg.insert(end, copies);
+    if (damageLastScan)
+        jpeg[jpeg.rfind("\xFF\xDA") + 8] = 64;   // one component: its band's end follows the component's two bytes
+    return jpeg;
 }
 
 // The original JPEG with the sizes (and kind) in its first frame header replaced.
@@ -294,6 +367,23 @@ void damageFile(const DamageCase& c, const fs::path& path, const fs::path& textu
         writeFile(path, bytes);
         break;
     }
+    case Damage::PngRgba4096:   // 4096 x 4096 with alpha, one colour: 64 MB decoded from 65 KB
+        writeFile(path, streamedPng(4096, 4096, 8, 6, 4096, [](uint32_t) {
+            std::string row(1 + 4 * 4096, '\x80');
+            row[0] = 0;
+            return row;
+        }));
+        break;
+    case Damage::Png16BitLastChecksumWrong:
+        writeFile(path, streamedPng(64, 64, 16, 2, 64, [](uint32_t) {
+            std::string row(1 + 6 * 64, '\x33');
+            row[0] = 0;
+            return row;
+        }, [](std::string& data) { data.back() ^= 1; }));
+        break;
+    case Damage::PngWindowTooSmall: writeFile(path, pngWindowTooSmall()); break;
+    case Damage::Jpeg3000Scans: writeFile(path, progressiveJpeg(3000, false)); break;
+    case Damage::JpegLastScanDamaged: writeFile(path, progressiveJpeg(10, true)); break;
     case Damage::JpegHuge: writeFile(path, resizedJpeg(original, 65500, 65500, 0xC0)); break;
     case Damage::Jpeg20000: writeFile(path, resizedJpeg(original, 20000, 20000, 0xC0)); break;
     case Damage::Jpeg20000Progressive: writeFile(path, resizedJpeg(original, 20000, 20000, 0xC2)); break;
@@ -515,7 +605,7 @@ void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.file << " " << da
 // What one run of the town in a child process left behind.
 struct TownRun {
     int status = 0;
-    std::string out;
+    std::string out, err;
     std::vector<std::string> result;   // frames, GL errors, coverage, peak memory, then the alerts
     std::string context;               // the town's output, for failure messages
 };
@@ -548,9 +638,9 @@ void runTown(const DamageCase* c, TownRun& run)
     }
     waitpid(pid, &run.status, 0);
     run.out = readFile(dir / "out.txt");
+    run.err = readFile(dir / "err.txt");
     run.result = lines(readFile(dir / "result.txt"));
-    run.context = "output of the town:\n" + run.out.substr(0, 6000) + "\nstandard error:\n" +
-                  readFile(dir / "err.txt").substr(0, 3000);
+    run.context = "output of the town:\n" + run.out.substr(0, 6000) + "\nstandard error:\n" + run.err.substr(0, 3000);
     fs::remove_all(top);
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
         << "the town crashed or failed (status " << run.status << ")\n" << run.context;
@@ -595,6 +685,10 @@ TEST_P(DamagedData, TownStartsReportsAndKeepsDrawing)
         printf("peak resident memory: %ld kB with the damaged file, %ld kB with intact data\n", peakKb(run),
                intactKb);
         EXPECT_LE(peakKb(run) - intactKb, 50 * 1024) << "kB more than a run on intact data";
+        // The gate keeps every file the decoders would fail on from them (and from the leaks that come
+        // with such a failure): no decoder ever complains.
+        EXPECT_EQ(run.err.find("contains errors"), std::string::npos) << context;
+        EXPECT_EQ(run.err.find("libpng error"), std::string::npos) << context;
     }
 
     std::vector<std::string> alerts;
@@ -618,6 +712,9 @@ TEST_P(DamagedData, TownStartsReportsAndKeepsDrawing)
         } else {
             EXPECT_TRUE(hasLine(outLines, failed)) << context;
             EXPECT_FALSE(createdTexture(outLines, c.file)) << "the damaged file made a texture\n" << context;
+        }
+        if (c.damage == Damage::PngRgba4096) {
+            EXPECT_TRUE(hasLine(outLines, "The image is not in RGB")) << context;
         }
         // Every other texture still loads, and every shader pair still builds, without an alert.
         for (const std::string& other : kTextures) {
@@ -667,9 +764,11 @@ std::vector<DamageCase> allCases()
     // Headers that ask the decoders for gigabytes, data that fails part-way, shaders that crash or
     // exhaust the driver's compiler.
     for (Damage d : {Damage::PngHugeHeader, Damage::PngZeros16000, Damage::PngMillionTinyStream,
-                     Damage::PngFlippedByte, Damage::PngTallerThanItsData})
+                     Damage::PngFlippedByte, Damage::PngTallerThanItsData, Damage::PngRgba4096,
+                     Damage::Png16BitLastChecksumWrong, Damage::PngWindowTooSmall})
         cases.push_back({"brick006.png", d});
-    for (Damage d : {Damage::JpegHuge, Damage::Jpeg20000, Damage::Jpeg20000Progressive})
+    for (Damage d : {Damage::JpegHuge, Damage::Jpeg20000, Damage::Jpeg20000Progressive, Damage::Jpeg3000Scans,
+                     Damage::JpegLastScanDamaged})
         cases.push_back({"roof1.jpg", d});
     for (Damage d : {Damage::Bmp30000CutShort, Damage::BmpRle8EndMarkOnly, Damage::BmpRle4EndMarkOnly,
                      Damage::BmpHeightMinimum, Damage::BmpWidthMinimum, Damage::BmpFileHeaderOnly,
