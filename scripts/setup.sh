@@ -187,12 +187,18 @@ for need in "${needs[@]}"; do [ "$need" = test ] && { targets=(--target all ever
 # CMake nor make is asked.
 stamp="$build/.program-built"
 if [ -n "$program_only" ] && [ -f "$stamp" ] && [ -x "$build/quorvex" ] && [ -x "$build/xclose" ] &&
-   [ -z "$(find "$root/CMakeLists.txt" "$root"/{app,world,cameras,resources,town,tools/texgen,tools/xclose} \
+   [ -z "$(find "$root/CMakeLists.txt" "$root"/{app,world,cameras,resources,town,tools/texgen,tools/xclose,tools/iconpaint,packaging} \
            -newer "$stamp" -print -quit 2>/dev/null)" ]; then
   exit 0
 fi
-# Configured once; later builds re-run CMake themselves when a build file changes.
-[ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+# Configured once, and again when a build file is newer than the last configuration: make re-runs
+# CMake by itself, but only for a target the old configuration already knew.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+elif [ -n "$(find "$root" -path "$build" -prune -o \( -name CMakeLists.txt -o -name '*.cmake' \) \
+             -newer "$build/Makefile" -print -quit 2>/dev/null)" ]; then
+  cmake -S "$root" -B "$build" > /dev/null
+fi
 touch "$stamp.new"   # before the build: a file changed while it runs counts as changed next time
 cmake --build "$build" -j"$(nproc)" "${targets[@]}"
 if [ -n "$program_only" ]; then mv "$stamp.new" "$stamp"; else rm -f "$stamp.new"; fi
