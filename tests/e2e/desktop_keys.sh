@@ -53,7 +53,7 @@ saved=$(sed -n 's/^view saved to //p' "$work/out.txt" | head -n 1)
 [ "$(identify -format %wx%h "$saved")" = "760x605" ] || fail "the saved view is $(identify -format %wx%h "$saved")"
 shoot "$work/window.png"
 convert "$work/window.png" -crop 760x605+5+5 +repage "$work/view.png"
-differing=$(compare -metric AE -fuzz 8% "$saved" "$work/view.png" null: 2>&1)
+differing=$(differing_pixels -fuzz 8% "$saved" "$work/view.png")
 at_least $((760 * 605 / 10)) "$differing" || fail "$differing pixels of the saved view differ from the window's"
 
 # Home, after a flight.
