@@ -54,6 +54,8 @@ compare_printing() {   # compare_printing <what compare prints> <differing_pixel
 }
 equals 0 compare_printing "0 (0)" a.png b.png                       # ImageMagick 7.1.2
 equals 1234 compare_printing "1234 (0.0123)" a.png b.png
+equals 6.66667 compare_printing "6.66667 (0.0333333)" a.png b.png       # parts of pixels
+equals 0.5 compare_printing "5e-01" a.png b.png
 equals 1200000 compare_printing "1.2e+06 (0.5)" a.png b.png
 equals 7 compare_printing "7" a.png b.png                           # ImageMagick 6 and 7.1.1
 fails compare_printing "0 (0) 3" a.png b.png
