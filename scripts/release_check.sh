@@ -179,7 +179,10 @@ for m in "${mounts[@]}"; do mount --bind "/$m" "$root/$m"; done
 # build folder stays between runs, so a run after a small change builds only what changed.
 say "copying $tree to $root/src"
 mkdir -p "$root/src"
-find "$root/src" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf --one-file-system {} +
+previous="$root/.src-previous"
+rm -rf --one-file-system "$previous"
+mkdir -p "$previous"
+find "$root/src" -mindepth 1 -maxdepth 1 ! -name build -exec mv -t "$previous" {} +
 (
   cd "$tree"
   if git rev-parse --show-toplevel > /dev/null 2>&1; then
@@ -189,6 +192,11 @@ find "$root/src" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf --one-file-s
     find . -path ./build -prune -o -path ./.git -prune -o ! -type d -print0
   fi
 ) | grep -zv -e '^build/' -e '^\./build/' | tar -C "$tree" --null -T - -cf - | tar -C "$root/src" -xf -
+# The build goes by file times, and the tree's may be older than the root's last build (a file edited
+# before that build but copied after it): a file that differs from the last copy gets this copy's time.
+(cd "$root/src" && find . -path ./build -prune -o -type f -print0) |
+  while IFS= read -r -d '' file; do cmp -s "$root/src/$file" "$previous/$file" || touch "$root/src/$file"; done
+rm -rf --one-file-system "$previous"
 
 # Runs a command in the root: no display, a clean environment; "offline" adds a network namespace
 # of its own, so an X server inside cannot meet the host's through abstract sockets.
