@@ -1,5 +1,6 @@
 // Program entry: the command line, the town and its window, then the toolkit's event loop.
 #include <cstdio>
+#include <fontconfig/fontconfig.h>
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include "app/CommandLine.h"
@@ -14,6 +15,10 @@ int main(int argc, char** argv)
     const int status = handleCommandLine(argc, argv, stdout, stderr);
     if (status >= 0)   // --help, --version or a mistake
         return status;
+    // The toolkit's Xft fonts use fontconfig without initialising it, which fontconfig 2.17 and later
+    // answer with a warning at every start; initialised here first, it stays quiet. If it fails,
+    // the fonts are looked up as before.
+    FcInit();
     MainWindow mainWindow;
     Fl_Double_Window* window = openTown(mainWindow);
     requireOpenGLVisual(mainWindow.townView->mode());

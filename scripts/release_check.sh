@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Tries the README's two commands as a new user of another Debian release would: in a minimal root
 # of that release made with debootstrap, from a copy of this working tree.
-# Usage: scripts/release_check.sh [--fresh] [--only run|test] [RELEASE]   (default RELEASE: trixie)
-#   --fresh   build the release's root anew (it is kept between runs otherwise)
-#   --only    run only that command (and install only its packages)
+# Usage: scripts/release_check.sh [--fresh] [--only run|test] [--accept-expired] [RELEASE]   (default RELEASE: trixie)
+#   --fresh           build the release's root anew (it is kept between runs otherwise)
+#   --only            run only that command (and install only its packages)
+#   --accept-expired  let apt in the root accept a Release file past its Valid-Until date (an archive
+#                     snapshot older than a week, for testing or unstable)
 # The roots live in ${QUORVEX_RELEASE_ROOTS:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvex/release-roots}.
 # The archive is the main Debian archive this machine's apt uses, or $QUORVEX_DEBIAN_MIRROR if set.
 # Needs root (or sudo): debootstrap, chroot and mounts.
@@ -15,10 +17,12 @@ tree="$(cd "$(dirname "$0")/.." && pwd)"
 
 fresh=""
 only=""
+accept_expired=""
 release=trixie
 while [ $# -gt 0 ]; do
   case "$1" in
     --fresh) fresh=1; shift ;;
+    --accept-expired) accept_expired=1; shift ;;
     --only) only="${2:-}"; shift 2 || true
             case "$only" in run|test) ;; *) echo "release_check.sh: --only takes run or test" >&2; exit 2 ;; esac ;;
     -*) echo "release_check.sh: unknown option $1" >&2; exit 2 ;;
@@ -136,7 +140,11 @@ if [ ! -d "$root" ]; then
   remove_root "$partial"
   say "building a minimal $release root with debootstrap from $mirror (log: $log)"
   started=$(date +%s)
-  debootstrap --variant=minbase "$release" "$partial" "$mirror" >> "$log" 2>&1 ||
+  # A release newer than this debootstrap (the testing release) is made as unstable is, as Debian does.
+  script=""
+  [ -e "${DEBOOTSTRAP_DIR:-/usr/share/debootstrap}/scripts/$release" ] || script=sid
+  [ -n "$script" ] && say "this debootstrap has no script for $release; using the one for $script"
+  debootstrap --variant=minbase "$release" "$partial" "$mirror" $script >> "$log" 2>&1 ||
     { echo "release_check.sh: debootstrap failed (log: $log)" >&2; exit 1; }
   # Services never start inside the root when packages are installed.
   printf '#!/bin/sh\nexit 101\n' > "$partial/usr/sbin/policy-rc.d"
@@ -171,7 +179,10 @@ for m in "${mounts[@]}"; do mount --bind "/$m" "$root/$m"; done
 # build folder stays between runs, so a run after a small change builds only what changed.
 say "copying $tree to $root/src"
 mkdir -p "$root/src"
-find "$root/src" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf --one-file-system {} +
+previous="$root/.src-previous"
+rm -rf --one-file-system "$previous"
+mkdir -p "$previous"
+find "$root/src" -mindepth 1 -maxdepth 1 ! -name build -exec mv -t "$previous" {} +
 (
   cd "$tree"
   if git rev-parse --show-toplevel > /dev/null 2>&1; then
@@ -181,6 +192,11 @@ find "$root/src" -mindepth 1 -maxdepth 1 ! -name build -exec rm -rf --one-file-s
     find . -path ./build -prune -o -path ./.git -prune -o ! -type d -print0
   fi
 ) | grep -zv -e '^build/' -e '^\./build/' | tar -C "$tree" --null -T - -cf - | tar -C "$root/src" -xf -
+# The build goes by file times, and the tree's may be older than the root's last build (a file edited
+# before that build but copied after it): a file that differs from the last copy gets this copy's time.
+(cd "$root/src" && find . -path ./build -prune -o -type f -print0) |
+  while IFS= read -r -d '' file; do cmp -s "$root/src/$file" "$previous/$file" || touch "$root/src/$file"; done
+rm -rf --one-file-system "$previous"
 
 # Runs a command in the root: no display, a clean environment; "offline" adds a network namespace
 # of its own, so an X server inside cannot meet the host's through abstract sockets.
@@ -197,9 +213,22 @@ in_root() {
 say "installing packages for: ${commands[*]}"
 started=$(date +%s)
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+# The choice holds for this run only: the file is written or removed every time.
+expired_conf="$root/etc/apt/apt.conf.d/99quorvex-accept-expired"
+if [ -n "$accept_expired" ]; then
+  echo 'Acquire::Check-Valid-Until "false";' > "$expired_conf"
+else
+  rm -f "$expired_conf"
+fi
 for c in "${commands[@]}"; do
-  in_root online "bash scripts/setup.sh --for $c --packages" >> "$log" 2>&1 ||
-    { echo "release_check.sh: installing the packages for $c failed (log: $log)" >&2; exit 1; }
+  in_root online "bash scripts/setup.sh --for $c --packages" >> "$log" 2>&1 && continue
+  # apt: "Release file for URI is expired (invalid since ...)"
+  if [ -z "$accept_expired" ] && grep -q 'Release file for .* is expired' "$log"; then
+    echo "release_check.sh: the archive's Release file for $release is past its Valid-Until date (an old snapshot?); rerun with --accept-expired to accept it (log: $log)" >&2
+  else
+    echo "release_check.sh: installing the packages for $c failed (log: $log)" >&2
+  fi
+  exit 1
 done
 say "packages: $(seconds_since "$started") s"
 

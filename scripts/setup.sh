@@ -27,7 +27,7 @@ done
 # What each command needs
 
 building=(g++ cmake make pkg-config libfltk1.3-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri
-          libpng-dev libjpeg-dev zlib1g-dev libx11-dev)
+          libpng-dev libjpeg-dev zlib1g-dev libx11-dev libfontconfig-dev)
 virtual_display=(xvfb xauth)
 has_display() { [ -n "${DISPLAY:-}" ]; }
 

@@ -36,7 +36,9 @@ press_until() {
     done
     fail "$what"
 }
-wait_for() {   # wait_for <what> <command...>: up to 15 s until the command succeeds
+# wait_for <what> <command...>: up to 15 s until the command succeeds. A figure the command needs afresh
+# at each try goes through eval in single quotes; "$(...)" as an argument is read once, before the first.
+wait_for() {
     local what="$1" attempt; shift
     for attempt in $(seq 30); do "$@" && return 0; sleep 0.5; done
     fail "$what"
@@ -53,7 +55,7 @@ saved=$(sed -n 's/^view saved to //p' "$work/out.txt" | head -n 1)
 [ "$(identify -format %wx%h "$saved")" = "760x605" ] || fail "the saved view is $(identify -format %wx%h "$saved")"
 shoot "$work/window.png"
 convert "$work/window.png" -crop 760x605+5+5 +repage "$work/view.png"
-differing=$(compare -metric AE -fuzz 8% "$saved" "$work/view.png" null: 2>&1)
+differing=$(differing_pixels -fuzz 8% "$saved" "$work/view.png")
 at_least $((760 * 605 / 10)) "$differing" || fail "$differing pixels of the saved view differ from the window's"
 
 # Home, after a flight.
@@ -73,12 +75,12 @@ give_focus "$help"
 sleep 1
 fly_and_check "in the list of keys"
 press F1
-wait_for "F1 in the list did not close it" test -z "$(visible_help)"
+wait_for "F1 in the list did not close it" eval 'test -z "$(visible_help)"'
 give_focus "$window"
 press_until "F1 did not open the list again" F1 eval 'test -n "$(visible_help)"'
 give_focus "$(visible_help)"
 press Escape
-wait_for "Escape did not close the list of keys" test -z "$(visible_help)"
+wait_for "Escape did not close the list of keys" eval 'test -z "$(visible_help)"'
 kill -0 "$pid" 2>/dev/null || fail "Escape in the list of keys ended the program"
 
 # F11: the whole screen, textured, and back to the same size and place.
@@ -86,10 +88,15 @@ give_focus "$window"
 geometry_of "$window"; before="$geometry"
 press F11
 wait_for "F11 did not cover the screen" eval 'geometry_of "$window"; [ "$geometry" = "0,0 1280x1024" ]'
-sleep 2
-import -silent -window root "$work/full.png" 2>/dev/null || fail "screenshot failed"
+# The first frames at the new size may come late on a busy machine: look again for up to 12 s. Lost
+# textures never come back, so waiting cannot hide them.
+for attempt in $(seq 6); do
+    sleep 2
+    import -silent -window root "$work/full.png" 2>/dev/null || fail "screenshot failed"
+    colours=$(im "$work/full.png" -crop 1000x900+5+5 +repage -format %k info:)
+    at_least "$colours" 5000 && break
+done
 expect_sky "$work/full.png" "179 179 255"
-colours=$(im "$work/full.png" -crop 1000x900+5+5 +repage -format %k info:)
 at_least "$colours" 5000 || fail "full screen shows only $colours colours: textures lost?"
 press F11
 wait_for "F11 again did not restore $before" eval 'geometry_of "$window"; [ "$geometry" = "$before" ]'

@@ -21,14 +21,18 @@ shoot_controls() {
 }
 
 # Succeeds when the column screenshots $1 and $2 agree in every pixel.
-same_controls() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = "0" ]; }
+same_controls() {
+    local count
+    count=$(differing_pixels "$1" "$2") || fail "could not compare $(basename "$1") with $(basename "$2")"
+    [ "$count" = 0 ]
+}
 
 # Names the controls drawn differently in column screenshots $1 and $2.
 changed_controls() {
     local entry x y w h
     for entry in "${controls[@]}"; do
         IFS=, read -r x y w h <<< "${entry#*:}"
-        [ "$(compare -metric AE "$1[${w}x${h}+$x+$y]" "$2[${w}x${h}+$x+$y]" null: 2>&1)" = "0" ] ||
+        [ "$(differing_pixels "$1[${w}x${h}+$x+$y]" "$2[${w}x${h}+$x+$y]")" = 0 ] ||
             echo -n "\"${entry%%:*}\" "
     done
 }

@@ -4,6 +4,20 @@
 # ImageMagick's command for making and changing pictures: `magick` in version 7, `convert` in 6.
 im() { if command -v magick > /dev/null; then magick "$@"; else convert "$@"; fi; }
 
+# compare's absolute error count for pictures $1 and $2: the pixels that differ, 0 exactly when the
+# two agree everywhere (ImageMagick 7.1.2 counts a pixel in part when only some of its channels
+# differ). The arguments before those two go to compare first (e.g. -fuzz 8%). compare prints the
+# count alone (ImageMagick 6, 7.1.1) or followed by a normalised figure in brackets (7.1.2: "0 (0)"):
+# the count is taken, and anything else (a message) is a complaint on standard error and status 2.
+differing_pixels() {
+    local out n='[0-9]+(\.[0-9]+)?([eE][+-]?[0-9]+)?'
+    out=$(compare -metric AE "$@" null: 2>&1)
+    [[ "$out" =~ ^($n)(\ \([^()]*\))?$ ]] ||
+        { echo "differing_pixels: compare said '$out', not a pixel count" >&2; return 2; }
+    # A large count may come as 1.2e+06; the callers compare plain decimals.
+    awk -v c="${BASH_REMATCH[1]}" 'BEGIN { s = sprintf("%.12f", c); sub(/0+$/, "", s); sub(/\.$/, "", s); print s }'
+}
+
 # Fraction (0..1) of the pixels for which condition $2 holds (r, g, b from 0 to 1), over rectangle $3
 # ("WxH+X+Y"; by default the view's part of a main-window screenshot).
 fraction() { "$picstat" mean "$1" "${3:-760x605+5+5}" "$2"; }

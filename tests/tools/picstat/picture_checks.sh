@@ -39,6 +39,31 @@ passes expect_sky "$work/view.png" "178 178 255"
 fails expect_sky "$work/view.png" "0 0 51"
 fails expect_sky "$work/black.png" "178 178 255"
 
+# differing_pixels on real pictures, then on each form compare prints, through a stand-in for it.
+im "$work/halves.png" -fill white -draw "rectangle 100,0 109,0" "$work/halves-changed.png"   # 10 pixels
+equals 0 differing_pixels "$work/halves.png" "$work/halves.png"
+equals 10 differing_pixels "$work/halves.png" "$work/halves-changed.png"
+equals 0 differing_pixels -fuzz 8% "$work/halves.png" "$work/halves.png"
+fails differing_pixels "$work/halves.png" "$work/missing.png"
+compare_printing() {   # compare_printing <what compare prints> <differing_pixels arguments...>
+    local said="$1" status; shift
+    compare() { echo "$said"; return 1; }
+    differing_pixels "$@"; status=$?
+    unset -f compare
+    return "$status"
+}
+equals 0 compare_printing "0 (0)" a.png b.png                       # ImageMagick 7.1.2
+equals 1234 compare_printing "1234 (0.0123)" a.png b.png
+equals 6.66667 compare_printing "6.66667 (0.0333333)" a.png b.png       # parts of pixels
+equals 0.5 compare_printing "5e-01" a.png b.png
+equals 1200000 compare_printing "1.2e+06 (0.5)" a.png b.png
+equals 7 compare_printing "7" a.png b.png                           # ImageMagick 6 and 7.1.1
+fails compare_printing "0 (0) 3" a.png b.png
+fails compare_printing "12 (0" a.png b.png
+fails compare_printing "(0)" a.png b.png
+fails compare_printing "" a.png b.png
+fails compare_printing "compare: unable to open image 'b.png'" a.png b.png
+
 passes at_least 0.5 0.4
 passes at_least 0.4 0.4
 passes at_least 12 10
