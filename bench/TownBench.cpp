@@ -505,8 +505,11 @@ std::string dataFolderFor(const HostileWorld& world)
     return folder;
 }
 
+// Frames drawn by a hostile world before its measured ones, after the first.
+const int kUnmeasuredFrames = 2;
+
 struct WorldRun {
-    std::vector<double> frameMs;
+    std::vector<double> frameMs, unmeasuredMs;
     double firstFrameMs = -1;           // from start to the first frame finished; -1: none
     std::map<int, long> rssKiB;         // resident memory by seconds since the first frame
     bool finished = false;              // the child measured all it was asked to in time
@@ -563,10 +566,13 @@ WorldRun runChild(const std::string& folder, const std::vector<std::string>& arg
             double value = 0;
             long kib = 0;
             int seconds = 0;
+            const int fields = sscanf(line.c_str(), "%15s %lf", word, &value);
             if (sscanf(line.c_str(), "rss %d %ld", &seconds, &kib) == 2)
                 run.rssKiB[seconds] = kib;
-            else if (sscanf(line.c_str(), "%15s %lf", word, &value) == 2 && strcmp(word, "frame") == 0)
+            else if (fields == 2 && strcmp(word, "frame") == 0)
                 run.frameMs.push_back(value);
+            else if (fields == 2 && strcmp(word, "unmeasured") == 0)
+                run.unmeasuredMs.push_back(value);
             else if (strcmp(word, "first") == 0)
                 run.firstFrameMs = msSince(start);
             else if (line == "done")
@@ -610,8 +616,8 @@ int runWorld(const std::string& label, int frames, int memorySeconds)
         }
         dprintf(3, "rss %d %ld\n", memorySeconds, statusKiB("VmRSS:"));
     } else {
-        for (int i = 0; i < 5; ++i)
-            bench.frame();
+        for (int i = 0; i < kUnmeasuredFrames; ++i)
+            dprintf(3, "unmeasured %.3f\n", bench.frame());
         CALLGRIND_START_INSTRUMENTATION;
         for (int i = 0; i < frames; ++i)
             dprintf(3, "frame %.3f\n", bench.frame());
@@ -626,8 +632,8 @@ int runWorld(const std::string& label, int frames, int memorySeconds)
 // The parent's side: every hostile world between two runs of the intact town, then the memory run.
 void measureHostileWorlds(int frames, double limitSeconds, int memorySeconds)
 {
-    printf("\nhostile pictures: each world in its own process, %d frames after 5 unmeasured, at most %.0f s "
-           "from start\n", frames, limitSeconds);
+    printf("\nhostile pictures: each world in its own process, %d frames after the first and %d unmeasured, at "
+           "most %.0f s from start\n", frames, kUnmeasuredFrames, limitSeconds);
     std::vector<HostileWorld> worlds = hostileWorlds();
     worlds.push_back(worlds.front());   // the intact town again at the end, for a change in load
     std::vector<std::string> folders;
@@ -641,7 +647,7 @@ void measureHostileWorlds(int frames, double limitSeconds, int memorySeconds)
     intact.insert(intact.end(), runs.back().frameMs.begin(), runs.back().frameMs.end());
     const double intactMedian = intact.empty() ? 0 : summarize(intact).median;
     for (size_t i = 0; i + 1 < worlds.size(); ++i) {
-        const WorldRun& run = i == 0 ? WorldRun{intact, runs[0].firstFrameMs, {}, true} : runs[i];
+        const WorldRun& run = i == 0 ? WorldRun{intact, {}, runs[0].firstFrameMs, {}, true} : runs[i];
         printf("  %-42s ", worlds[i].label);
         if (worlds[i].file)
             printf("(%s, %zu bytes) ", worlds[i].file, worlds[i].bytes.size());
@@ -650,7 +656,11 @@ void measureHostileWorlds(int frames, double limitSeconds, int memorySeconds)
             continue;
         }
         if (run.frameMs.empty()) {
-            printf("first frame after %.0f ms, no further frame within %.0f s\n", run.firstFrameMs, limitSeconds);
+            printf("first frame after %.0f ms", run.firstFrameMs);
+            if (!run.unmeasuredMs.empty())
+                printf(", then %zu unmeasured of median %.0f ms", run.unmeasuredMs.size(),
+                       summarize(run.unmeasuredMs).median);
+            printf(", no measured frame within %.0f s\n", limitSeconds);
             continue;
         }
         const Summary m = summarize(run.frameMs);

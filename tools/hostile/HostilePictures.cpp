@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 
@@ -129,51 +130,66 @@ std::string manyScanJpeg(uint32_t side, int scans, bool damageLast)
 {
     const int components = 3, lastBit = 13;
     const int firstScans = 1 + components * 63 * (lastBit + 1);
-    if (scans < firstScans || side == 0 || side > 65535 || side % 8 != 0)
-        throw std::invalid_argument("manyScanJpeg: at least 2647 scans, sides a multiple of 8");
-    const uint64_t blocks = static_cast<uint64_t>(side / 8) * (side / 8);
+    if (scans < firstScans || side == 0 || side > 65535 || side % 16 != 0)
+        throw std::invalid_argument("manyScanJpeg: at least 2647 scans, sides a multiple of 16");
+    // Luma at full resolution, both chromas at half in each direction, as cameras write them.
+    const uint64_t units = static_cast<uint64_t>(side / 16) * (side / 16);
+    const uint64_t blocks[] = {4 * units, units, units};
 
-    // AC scans code nothing but end-of-block runs: runs of 32767 (EOB14 and 14 one bits), then the rest.
-    const uint64_t longRuns = blocks / 32767, rest = blocks % 32767;
-    int restBits = 0;
-    while (rest >> (restBits + 1))
-        ++restBits;
-    const uint8_t longRun = 0xE0, restRun = static_cast<uint8_t>(restBits << 4);
-    // DC table: the one difference 0 (code 0); AC table: EOB14 (code 0) and the rest's run (code 10).
-    std::string dc = std::string{0x00, 1} + std::string(15, '\0') + std::string{0};
-    std::string ac = std::string{0x10, 1, char(rest && restRun != longRun ? 1 : 0)} + std::string(14, '\0') +
-                     std::string{char(longRun)};
-    if (rest && restRun != longRun)
-        ac += static_cast<char>(restRun);
-    auto acRuns = [&](std::string& out) {
+    // AC scans code nothing but end-of-block runs: runs of 32767 (EOB14 and 14 one bits), then the
+    // rest of the component's blocks as one shorter run. The table: EOB14, then each shorter run used.
+    std::vector<uint8_t> symbols{0xE0};
+    auto runBits = [](uint64_t rest) {
+        int bits = 0;
+        while (rest >> (bits + 1))
+            ++bits;
+        return bits;
+    };
+    for (uint64_t b : blocks) {
+        const uint8_t symbol = static_cast<uint8_t>(runBits(b % 32767) << 4);
+        if (b % 32767 && std::find(symbols.begin(), symbols.end(), symbol) == symbols.end())
+            symbols.push_back(symbol);
+    }
+    // Symbol i gets the code of i one bits and a zero, i + 1 bits long.
+    auto codeOf = [&](uint8_t symbol) {
+        const int i = static_cast<int>(std::find(symbols.begin(), symbols.end(), symbol) - symbols.begin());
+        return std::pair<uint32_t, int>((1u << (i + 1)) - 2, i + 1);
+    };
+    std::string ac = std::string{0x10};
+    for (int length = 1; length <= 16; ++length)
+        ac += static_cast<char>(length <= static_cast<int>(symbols.size()) ? 1 : 0);
+    ac.append(symbols.begin(), symbols.end());
+    auto acRuns = [&](std::string& out, uint64_t count) {
         JpegBits bits(out);
-        for (uint64_t i = 0; i < longRuns; ++i) {
-            bits.put(0, 1);
+        const auto [longCode, longLength] = codeOf(0xE0);
+        for (uint64_t i = 0; i < count / 32767; ++i) {
+            bits.put(longCode, longLength);
             bits.put(0x3FFF, 14);
         }
-        if (rest) {
-            if (restRun == longRun)
-                bits.put(0, 1);
-            else
-                bits.put(2, 2);
+        if (const uint64_t rest = count % 32767) {
+            const int restBits = runBits(rest);
+            const auto [code, length] = codeOf(static_cast<uint8_t>(restBits << 4));
+            bits.put(code, length);
             bits.put(static_cast<uint32_t>(rest - (uint64_t(1) << restBits)), restBits);
         }
         bits.finish();
     };
+    // DC table: the one difference 0, code 0.
+    const std::string dc = std::string{0x00, 1} + std::string(15, '\0') + std::string{0};
 
     std::string file = "\xFF\xD8";
     file += jpegSegment(0xDB, std::string{0} + std::string(64, '\1'));
     std::string frame = std::string{8} + bigEndian16(side) + bigEndian16(side) + std::string{char(components)};
-    for (int c = 1; c <= components; ++c)
-        frame += std::string{char(c), 0x11, 0};
+    frame += std::string{1, 0x22, 0, 2, 0x11, 0, 3, 0x11, 0};
     file += jpegSegment(0xC2, frame);
     file += jpegSegment(0xC4, dc + ac);
 
-    // The DC scan, all components interleaved: one block of each per unit, each difference 0.
+    // The DC scan, all components interleaved: four luma blocks and one of each chroma per unit, each
+    // difference 0.
     file += jpegSegment(0xDA, std::string{char(components), 1, 0, 2, 0, 3, 0, 0, 0, 0});
     {
         JpegBits bits(file);
-        for (uint64_t i = 0; i < blocks * components; ++i)
+        for (uint64_t i = 0; i < units * 6; ++i)
             bits.put(0, 1);
         bits.finish();
     }
@@ -184,7 +200,7 @@ std::string manyScanJpeg(uint32_t side, int scans, bool damageLast)
                 // First scan: Ah 0, Al 13; each refinement: Ah the previous Al, Al one less.
                 const int ah = high == 0 ? 0 : lastBit - high + 1, al = high == 0 ? lastBit : ah - 1;
                 lastScan = jpegSegment(0xDA, std::string{1, char(c), 0, char(k), char(k), char(ah << 4 | al)});
-                acRuns(lastScan);
+                acRuns(lastScan, blocks[c - 1]);
                 file += lastScan;
             }
     for (int i = firstScans; i < scans; ++i)

@@ -13,9 +13,9 @@ std::string flatPng(uint32_t width, uint32_t height, int depth, int colourType, 
 // a 32 KB window reads it through, zlib with the declared window stops at the second row.
 std::string narrowWindowPng(uint32_t width, uint32_t height);
 
-// A progressive JPEG of `side` x `side` flat grey pixels (three components, no subsampling) written
-// scan by scan: one DC scan, then for each component and coefficient a first scan at bit 13 and its
-// thirteen refinements, then the last refinement repeated until there are `scans` scans in all (at
-// least 2647). `damageLast` gives the last scan a successive-approximation bit of 14, which the decoder
-// refuses once it has read every scan before it.
+// A progressive JPEG of `side` x `side` flat grey pixels (a multiple of 16; chroma at half resolution)
+// written scan by scan: one DC scan, then for each component and coefficient a first scan at bit 13
+// and its thirteen refinements, then the last refinement repeated until there are `scans` scans in all
+// (at least 2647). `damageLast` gives the last scan a successive-approximation bit of 14, which the
+// decoder refuses once it has read every scan before it.
 std::string manyScanJpeg(uint32_t side, int scans, bool damageLast);
