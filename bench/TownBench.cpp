@@ -28,6 +28,7 @@
 #include <valgrind/callgrind.h>
 #else
 #define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
 #define CALLGRIND_DUMP_STATS_AT(label)
 #endif
 #include "app/FrameState.h"
@@ -634,6 +635,7 @@ void measureHostileWorlds(int frames, double limitSeconds, int memorySeconds)
 {
     printf("\nhostile pictures: each world in its own process, %d frames after the first and %d unmeasured, at "
            "most %.0f s from start\n", frames, kUnmeasuredFrames, limitSeconds);
+    CALLGRIND_STOP_INSTRUMENTATION;   // the pictures' compression is not a world's cost
     std::vector<HostileWorld> worlds = hostileWorlds();
     worlds.push_back(worlds.front());   // the intact town again at the end, for a change in load
     std::vector<std::string> folders;
