@@ -3,6 +3,7 @@
 # of a core at most. Once every alert is answered the town is drawn and moves again.
 source "$(dirname "$0")/common.bash"
 pid=""   # no program yet for the exit trap to stop
+program="$(realpath "$program")"   # it starts from a folder of its own
 cc -shared -fPIC -O2 -o "$work/swapcount.so" "$root/tools/swapcount/swapcount.c" -ldl || fail "cannot build the frame counter"
 frames() { local f; f=$(awk '{ print $1 }' "$work/frames" 2>/dev/null); echo "${f:-0}"; }
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
