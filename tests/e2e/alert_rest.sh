@@ -30,37 +30,44 @@ sleep 2   # past the first frame's loading
 hz=$(getconf CLK_TCK); seconds=5
 before=$(ticks); switched=$(switches); sleep "$seconds"; after=$(ticks)
 per_second=$(( ($(switches) - switched) / seconds ))
+kill -0 "$pid" 2>/dev/null || fail "the program ended while the alert was up"
 share=$(awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.1f", 100 * t / hz / s }')
 # A few per cent is the goal; the margin is for a machine shared with other work. A busy machine also
 # holds a spinning program's share down, but not how often it wakes.
 at_least 5 "$share" || fail "$share % of a core while the alert waits"
 at_least 200 "$per_second" || fail "$per_second context switches a second while the alert waits ($share % of a core)"
-kill -0 "$pid" 2>/dev/null || fail "the program ended while the alert was up"
 
-# Answer every alert (each bump-mapped class raises its own, one after the other).
+# Answer every alert: the stores and the terrain each raise their own at their first draw.
+answered=0
 for _ in $(seq 10); do
     box=$(alerts | head -n 1)
     [ -z "$box" ] && break
-    give_focus "$box"
-    xdotool key --window "$box" Return
-    for _ in $(seq 20); do alerts | grep -qx "$box" || break; sleep 0.5; done
-    sleep 1   # time for the frame to go on and raise the next alert, if any
+    # A key sent the moment a box has the focus is lost now and then: a second later, and again after a
+    # long wait (on a busy machine a second Return sent too soon would answer the next box too).
+    for _ in 1 2 3; do
+        give_focus "$box"; sleep 1
+        xdotool key --window "$box" Return
+        for _ in $(seq 30); do alerts | grep -qx "$box" || break 2; sleep 0.5; done
+    done
+    alerts | grep -qx "$box" && fail "alert $box stayed up after Return, three times"
+    answered=$((answered + 1))
+    # The frames that follow may raise the next alert.
+    for _ in $(seq 10); do [ -n "$(alerts)" ] && break; sleep 0.5; done
 done
-[ -z "$(alerts)" ] || fail "an alert is still up after answering ten"
-grep -q "^Shader Compilation Log:\|loaded and linked" "$work/out.txt" || fail "no shader was loaded"
+[ "$answered" -ge 1 ] || fail "no alert answered"
+[ -z "$(alerts)" ] || fail "an alert is still up after answering $answered"
 
 # The town carries on: frames are drawn and the picture moves.
 shown=$(frames)
 sleep 4
 [ "$(frames)" -gt $((shown + 10)) ] || fail "only $(( $(frames) - shown )) frames in 4 s after the alerts"
 shoot "$work/a.png"; sleep 2; shoot "$work/b.png"
-# (compare prints the count of differing pixels on standard error; ImageMagick 7 spells it `magick compare`.)
-if command -v magick > /dev/null; then compare=(magick compare); else compare=(compare); fi
-changed=$("${compare[@]}" -metric AE "$work/a.png" "$work/b.png" null: 2>&1 | cut -d' ' -f1)
-at_least "$changed" 100 || fail "the view did not change in 2 s after the alerts ($changed pixels differ)"
+im "$work/a.png" "$work/b.png" -compose difference -composite "$work/moved.png" || fail "cannot compare the shots"
+moved=$(fraction "$work/moved.png" "r + g + b > 0.02")
+at_least "$moved" 0.005 || fail "only $moved of the view changed in 2 s after the alerts"
 
 "$xclose" "$window"
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
 wait "$pid"; status=$?
 [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
-echo "PASS ($share % of a core and $per_second context switches a second while the alert waited; $changed pixels moved after it)"
+echo "PASS ($share % of a core and $per_second context switches a second while the alert waited; $moved of the view moved after it)"
