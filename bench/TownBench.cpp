@@ -4,13 +4,13 @@
 // with a hostile picture in place of one of its own, each in a process of its own, against the intact town.
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -622,8 +622,10 @@ int runWorld(const std::string& label, int frames, int memorySeconds)
         CALLGRIND_START_INSTRUMENTATION;
         for (int i = 0; i < frames; ++i)
             dprintf(3, "frame %.3f\n", bench.frame());
-        // The label carries its own frame count: bench/callgrind_worlds.sh divides by it.
-        CALLGRIND_DUMP_STATS_AT((label + " (" + std::to_string(frames) + " frames)").c_str());
+        // The label carries its own frame count: bench/callgrind_worlds.sh divides by it. (Named: the
+        // request reads the text after a temporary's end of life.)
+        const std::string dumpLabel = label + " (" + std::to_string(frames) + " frames)";
+        CALLGRIND_DUMP_STATS_AT(dumpLabel.c_str());
     }
     dprintf(3, "done\n");
     window->hide();
@@ -666,8 +668,8 @@ void measureHostileWorlds(int frames, double limitSeconds, int memorySeconds)
             continue;
         }
         const Summary m = summarize(run.frameMs);
-        printf("median %8.3f ms  p90 %8.3f  (%zu frames%s)  ratio to intact %.2f\n", m.median, m.p90,
-               run.frameMs.size(), run.finished ? "" : ", cut at the time limit",
+        printf("median %8.3f ms  p90 %8.3f  (%zu frame%s%s)  ratio to intact %.2f\n", m.median, m.p90,
+               run.frameMs.size(), run.frameMs.size() == 1 ? "" : "s", run.finished ? "" : ", cut at the time limit",
                intactMedian > 0 ? m.median / intactMedian : 0.0);
     }
     printf("  goal: every hostile world at most 1.1 x the intact town (medians)\n");
