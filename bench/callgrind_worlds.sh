@@ -23,17 +23,18 @@ LP_NUM_THREADS=0 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$build/bench/town_bench" "$frames" --world-frames "$hostile_frames" --limit "$limit" --no-memory \
   > "$out/bench.txt" 2> "$out/valgrind.txt"
 # Each dump's header names the world whose block it closes; its totals line holds the instructions.
-# A label ending in "(N frames)" counts its own frames; the others count the run's frames per world.
+# A label ending in "(N frames)" counts its own frames at each dump (the intact town is run twice);
+# the others count the run's frames per world.
 awk -v frames="$frames" '
   FNR == 1 { label = "" }
   /^desc: Trigger: Client Request: / { sub(/^desc: Trigger: Client Request: /, ""); label = $0 }
-  /^totals: / { if (label != "before measuring" && label != "") sum[label] += $2 }
-  END {
-    for (l in sum) {
-      n = frames
-      if (match(l, /\([0-9]+ frames\)$/)) n = substr(l, RSTART + 1, RLENGTH - 9) + 0
-      printf "%-60s %8.1f M instructions per frame\n", l, sum[l] / n / 1e6
-    }
-  }' "$out"/cg.* | sort
+  /^totals: / {
+    if (label == "before measuring" || label == "") next
+    sum[label] += $2
+    if (match(label, /\([0-9]+ frames\)$/)) counted[label] += substr(label, RSTART + 1, RLENGTH - 9)
+    else counted[label] = frames
+  }
+  END { for (l in sum) printf "%-60s %8.1f M instructions per frame\n", l, sum[l] / counted[l] / 1e6 }' \
+  "$out"/cg.* | sort
 sed -n '/^hostile pictures/,$p' "$out/bench.txt"
 rm -rf "$out"
