@@ -84,11 +84,17 @@ void TownViewWidget::advance(uint32_t largestStep)
     }
 }
 
+bool TownViewWidget::resting() const
+{
+    // The toolkit hides a minimized or unmapped window; fl_alert shows its box as the modal window.
+    return !visible_r() || Fl::modal() != nullptr;
+}
+
 void TownViewWidget::idleTick(void* data)
 {
     auto* view = static_cast<TownViewWidget*>(data);
-    // Minimized or unmapped (the toolkit hides the window then): an idle callback would spin.
-    if (!view->visible_r()) {
+    // An idle callback would spin here, with nothing to draw.
+    if (view->resting()) {
         Fl::remove_idle(idleTick, data);
         Fl::add_timeout(restPeriod, restTick, data);
         return;
@@ -100,7 +106,7 @@ void TownViewWidget::idleTick(void* data)
 void TownViewWidget::restTick(void* data)
 {
     auto* view = static_cast<TownViewWidget*>(data);
-    if (view->visible_r()) {
+    if (!view->resting()) {
         Fl::add_idle(idleTick, data);
         return;
     }

@@ -25,9 +25,13 @@ public:
     KelObject* currentCamera();
     void fillFrameState(FrameState& fs);
     static void idleTick(void* view);
-    // While the window is minimized or unmapped the idle tick gives way to this slow timer: time and
-    // behaviours go on in small steps, nothing is drawn, and the idle tick returns once it is shown.
+    // While the window is minimized or unmapped, or an alert box waits for an answer, the idle tick gives
+    // way to this slow timer: time and behaviours go on in small steps, nothing is drawn, and the idle
+    // tick returns once the view is shown and no alert is up.
     static void restTick(void* view);
+    // True while the view has nothing to draw: hidden, or a modal alert is up (its nested event loop
+    // would run the idle tick without pause, and the frame it interrupted cannot be redrawn meanwhile).
+    bool resting() const;
     // One tick's work without the redraw: the camera's poll, then simulated time and the behaviours,
     // advanced in steps of at most largestStep simulated milliseconds.
     void advance(uint32_t largestStep);
@@ -36,7 +40,7 @@ public:
     void draw() override;
 };
 
-// Seconds between ticks while the window is hidden, and the largest step of simulated milliseconds
+// Seconds between ticks while the window is hidden or an alert is up, and the largest step of simulated milliseconds
 // they take, which no behaviour needs more than a few of its own steps for.
 inline constexpr double restPeriod = 0.05;
 inline constexpr uint32_t restLargestStep = 100;

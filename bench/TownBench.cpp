@@ -1,17 +1,23 @@
 // Frame-time benchmark: the complete town against an empty world (sky and ground only) and against a floor
 // (the town with every shader pair replaced by a pass-through pair) in one process, each top-level object's
-// share of the town frame, time to the first frame with its split, and peak resident memory.
+// share of the town frame, time to the first frame with its split, and peak resident memory. Then the town
+// with a hostile picture in place of one of its own, each in a process of its own, against the intact town.
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <cxxabi.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -22,6 +28,7 @@
 #include <valgrind/callgrind.h>
 #else
 #define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
 #define CALLGRIND_DUMP_STATS_AT(label)
 #endif
 #include "app/FrameState.h"
@@ -37,6 +44,7 @@
 #include "town/ParticleSystem.h"
 #include "town/TownLayout.h"
 #include "town/Trees.h"
+#include "tools/hostile/HostilePictures.h"
 #include "world/Clock.h"
 #include "world/GL.h"
 #include "world/KelObject.h"
@@ -452,9 +460,264 @@ void printStartupSplit(uint32_t builtAt, uint32_t shownAt, uint32_t firstFrameAt
 
 } // namespace
 
+// ---------------------------------------------------------------------------------------------
+// Hostile pictures. Each world runs in a process of its own (this program started again with --world),
+// from a copy of the data folder with one picture replaced, since a picture that loaded once stays
+// cached for the run. The parent reads the child's frame times from a pipe and stops it at a time limit,
+// so that a world that never draws a frame is reported, not waited for.
+
+namespace {
+
+struct HostileWorld {
+    const char* label;
+    const char* file;        // the town's picture it replaces; none for the intact town
+    std::string bytes;
+};
+
+std::vector<HostileWorld> hostileWorlds()
+{
+    return {
+        {"intact town", nullptr, ""},
+        {"RGBA PNG 2048x2048", "brick006.png", flatPng(2048, 2048, 8, 6)},
+        {"16-bit PNG 8192x8192, bad Adler-32", "brick006.png", flatPng(8192, 8192, 16, 6, true)},
+        {"JPEG 8192x8192 3000 scans, last damaged", "roof1.jpg", manyScanJpeg(8192, 3000, true)},
+        {"JPEG 8192x8192 3000 scans, intact", "roof1.jpg", manyScanJpeg(8192, 3000, false)},
+        {"PNG 512x8192, 256-byte window", "brick006.png", narrowWindowPng(512, 8192)},
+    };
+}
+
+// A scratch data folder: the repository's shaders and pictures linked, the world's picture written in.
+std::string dataFolderFor(const HostileWorld& world)
+{
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/town_bench.XXXXXX";
+    if (!mkdtemp(pattern))
+        return "";
+    const fs::path root = fs::current_path(), folder = pattern;
+    fs::create_directories(folder / "Textures/Textures");
+    fs::create_directory_symlink(root / "Shaders", folder / "Shaders");
+    for (const fs::directory_entry& entry : fs::directory_iterator(root / "Textures/Textures")) {
+        const fs::path target = folder / "Textures/Textures" / entry.path().filename();
+        if (world.file && entry.path().filename() == world.file)
+            std::ofstream(target, std::ios::binary).write(world.bytes.data(), world.bytes.size());
+        else
+            fs::create_symlink(entry.path(), target);
+    }
+    return folder;
+}
+
+// Frames drawn by a hostile world before its measured ones, after the first.
+const int kUnmeasuredFrames = 2;
+
+struct WorldRun {
+    std::vector<double> frameMs, unmeasuredMs;
+    double firstFrameMs = -1;           // from start to the first frame finished; -1: none
+    std::map<int, long> rssKiB;         // resident memory by seconds since the first frame
+    bool finished = false;              // the child measured all it was asked to in time
+};
+
+// Starts this program in `folder` with `arguments`, reads its report lines until it ends or
+// `limitSeconds` pass, then stops it.
+WorldRun runChild(const std::string& folder, const std::vector<std::string>& arguments, double limitSeconds)
+{
+    WorldRun run;
+    int channel[2];
+    if (pipe(channel) != 0)
+        return run;
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return run;
+    self[length] = '\0';
+    fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(channel[1], 3);   // the report; the program's own lines go to /dev/null
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        close(channel[0]);
+        if (chdir(folder.c_str()) != 0)
+            _exit(127);
+        std::vector<char*> argv{self};
+        for (const std::string& a : arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(self, argv.data());
+        _exit(127);
+    }
+    close(channel[1]);
+    const auto start = BenchClock::now();
+    std::string pending;
+    for (;;) {
+        const double left = limitSeconds * 1000 - msSince(start);
+        if (left <= 0)
+            break;
+        pollfd p{channel[0], POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left) + 1) <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = read(channel[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;   // the child ended
+        pending.append(buffer, n);
+        for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+            const std::string line = pending.substr(0, end);
+            char word[16] = "";
+            double value = 0;
+            long kib = 0;
+            int seconds = 0;
+            const int fields = sscanf(line.c_str(), "%15s %lf", word, &value);
+            if (sscanf(line.c_str(), "rss %d %ld", &seconds, &kib) == 2)
+                run.rssKiB[seconds] = kib;
+            else if (fields == 2 && strcmp(word, "frame") == 0)
+                run.frameMs.push_back(value);
+            else if (fields == 2 && strcmp(word, "unmeasured") == 0)
+                run.unmeasuredMs.push_back(value);
+            else if (strcmp(word, "first") == 0)
+                run.firstFrameMs = msSince(start);
+            else if (line == "done")
+                run.finished = true;
+        }
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(channel[0]);
+    return run;
+}
+
+// The child's side (--world): the town from the working folder, `frames` frames after a few unmeasured
+// ones, each reported on descriptor 3; with memorySeconds, frames on and on, resident memory at 10 s
+// and at memorySeconds after the first frame.
+int runWorld(const std::string& label, int frames, int memorySeconds)
+{
+    texturePaths = defaultTexturePaths;
+    shaderPaths = defaultShaderPaths;
+    KelObject* flyCamera = buildTown();
+    MainWindow mainWindow;
+    Fl_Double_Window* window = mainWindow.makeWindow();
+    TownViewWidget* view = mainWindow.townView;
+    view->defaultCamera = flyCamera;
+    Fl::remove_idle(TownViewWidget::idleTick, view);
+    window->show();
+    while (lastFrameClock == 0)
+        Fl::wait(0);
+    dprintf(3, "first\n");
+    timingStartup = false;
+    Bench bench{view, {}};
+    if (memorySeconds > 0) {
+        const auto start = BenchClock::now();
+        bool reported10 = false;
+        while (msSince(start) < memorySeconds * 1000.0) {
+            if (!reported10 && msSince(start) >= 10000) {
+                dprintf(3, "rss 10 %ld\n", statusKiB("VmRSS:"));
+                reported10 = true;
+            }
+            dprintf(3, "frame %.3f\n", bench.frame());
+        }
+        dprintf(3, "rss %d %ld\n", memorySeconds, statusKiB("VmRSS:"));
+    } else {
+        for (int i = 0; i < kUnmeasuredFrames; ++i)
+            dprintf(3, "unmeasured %.3f\n", bench.frame());
+        CALLGRIND_START_INSTRUMENTATION;
+        for (int i = 0; i < frames; ++i)
+            dprintf(3, "frame %.3f\n", bench.frame());
+        // The label carries its own frame count: bench/callgrind_worlds.sh divides by it. (Named: the
+        // request reads the text after a temporary's end of life.)
+        const std::string dumpLabel = label + " (" + std::to_string(frames) + " frames)";
+        CALLGRIND_DUMP_STATS_AT(dumpLabel.c_str());
+    }
+    dprintf(3, "done\n");
+    window->hide();
+    return 0;
+}
+
+// The parent's side: every hostile world between two runs of the intact town, then the memory run.
+void measureHostileWorlds(int frames, double limitSeconds, int memorySeconds)
+{
+    printf("\nhostile pictures: each world in its own process, %d frames after the first and %d unmeasured, at "
+           "most %.0f s from start\n", frames, kUnmeasuredFrames, limitSeconds);
+    CALLGRIND_STOP_INSTRUMENTATION;   // the pictures' compression is not a world's cost
+    std::vector<HostileWorld> worlds = hostileWorlds();
+    worlds.push_back(worlds.front());   // the intact town again at the end, for a change in load
+    std::vector<std::string> folders;
+    std::vector<WorldRun> runs;
+    for (const HostileWorld& world : worlds) {
+        folders.push_back(dataFolderFor(world));
+        runs.push_back(runChild(folders.back(), {"--world", world.label, std::to_string(frames), "0"},
+                                limitSeconds));
+    }
+    std::vector<double> intact = runs.front().frameMs;
+    intact.insert(intact.end(), runs.back().frameMs.begin(), runs.back().frameMs.end());
+    const double intactMedian = intact.empty() ? 0 : summarize(intact).median;
+    for (size_t i = 0; i + 1 < worlds.size(); ++i) {
+        const WorldRun& run = i == 0 ? WorldRun{intact, {}, runs[0].firstFrameMs, {}, true} : runs[i];
+        printf("  %-42s ", worlds[i].label);
+        if (worlds[i].file)
+            printf("(%s, %zu bytes) ", worlds[i].file, worlds[i].bytes.size());
+        if (run.firstFrameMs < 0) {
+            printf("no frame in %.0f s\n", limitSeconds);
+            continue;
+        }
+        if (run.frameMs.empty()) {
+            printf("first frame after %.0f ms", run.firstFrameMs);
+            if (!run.unmeasuredMs.empty())
+                printf(", then %zu unmeasured of median %.0f ms", run.unmeasuredMs.size(),
+                       summarize(run.unmeasuredMs).median);
+            printf(", no measured frame within %.0f s\n", limitSeconds);
+            continue;
+        }
+        const Summary m = summarize(run.frameMs);
+        printf("median %8.3f ms  p90 %8.3f  (%zu frame%s%s)  ratio to intact %.2f\n", m.median, m.p90,
+               run.frameMs.size(), run.frameMs.size() == 1 ? "" : "s", run.finished ? "" : ", cut at the time limit",
+               intactMedian > 0 ? m.median / intactMedian : 0.0);
+    }
+    printf("  goal: every hostile world at most 1.1 x the intact town (medians)\n");
+
+    if (memorySeconds > 0) {
+        // The picture the decoder refuses part-way, in place for the whole run.
+        const size_t leaking = worlds.size() - 2;
+        const WorldRun run = runChild(folders[leaking], {"--world", worlds[leaking].label, "0",
+                                                         std::to_string(memorySeconds)}, memorySeconds + limitSeconds);
+        printf("\nresident memory with the %s in place (%zu frames drawn):", worlds[leaking].label, run.frameMs.size());
+        const auto at10 = run.rssKiB.find(10), atEnd = run.rssKiB.find(memorySeconds);
+        if (at10 == run.rssKiB.end() || atEnd == run.rssKiB.end()) {
+            printf(" the run did not reach %d s of frames within %.0f s\n", memorySeconds, memorySeconds + limitSeconds);
+        } else {
+            printf(" %.1f MiB at 10 s, %.1f MiB at %d s, growth %.1f MiB   goal: at most 2 MiB\n", at10->second / 1024.0,
+                   atEnd->second / 1024.0, memorySeconds, (atEnd->second - at10->second) / 1024.0);
+        }
+    }
+    for (const std::string& folder : folders)
+        std::filesystem::remove_all(folder);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    const int frames = argc > 1 ? std::max(10, atoi(argv[1])) : 500;
+    if (argc == 5 && strcmp(argv[1], "--world") == 0)
+        return runWorld(argv[2], atoi(argv[3]), atoi(argv[4]));
+    int frames = 500, worldFrames = 60, memorySeconds = 60;
+    double limitSeconds = 30;
+    bool hostile = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--world-frames" && i + 1 < argc)
+            worldFrames = std::max(1, atoi(argv[++i]));
+        else if (a == "--limit" && i + 1 < argc)
+            limitSeconds = std::max(1.0, atof(argv[++i]));
+        else if (a == "--no-memory")
+            memorySeconds = 0;
+        else if (a == "--no-hostile")
+            hostile = false;
+        else if (isdigit(static_cast<unsigned char>(a[0])))
+            frames = std::max(10, atoi(a.c_str()));
+        else {
+            fprintf(stderr, "usage: town_bench [frames] [--world-frames N] [--limit SECONDS] [--no-memory] [--no-hostile]\n");
+            return 2;
+        }
+    }
     // The start-up of openTown, step by step, so that building the town is timed on its own.
     texturePaths = defaultTexturePaths;
     shaderPaths = defaultShaderPaths;
@@ -576,5 +839,8 @@ int main(int argc, char** argv)
            t.median / e.median, t.median <= 2 * e.median ? "met" : "NOT met", t.median / f.median,
            t.median <= 1.15 * f.median ? "met" : "NOT met", firstFrameAt, firstFrameAt <= 300 ? "met" : "NOT met");
     window->hide();
+    Fl::check();
+    if (hostile)
+        measureHostileWorlds(worldFrames, limitSeconds, memorySeconds);
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures what a desktop user waits for and pays: the time from `bash scripts/run.sh` to the window on
 # a tree where everything is installed and built, and the program's share of one core while its window
-# is shown and while it is unmapped (minimized), with the "stuck behavior" warnings of each phase.
+# is shown, while it is unmapped (minimized) and while a shader's alert box waits for an answer, with the
+# "stuck behavior" warnings of each phase.
 # Usage: scripts/desktop_measure.sh [seconds per phase, default 30]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -49,4 +50,18 @@ xdotool windowunmap "$window"; sleep 1
 cpu_phase "unmapped"
 xdotool windowmap "$window"; sleep 1
 cpu_phase "shown again"
+"$root/build/xclose" "$window" 2>/dev/null || kill "$pid"; wait "$pid" 2>/dev/null || true
+
+# An empty bump shader in the working folder, found before the real one: its alert waits unanswered.
+mkdir "$work/alert"; : > "$work/alert/ProcBump.vert"
+ln -s "$root/Textures" "$root/Shaders" "$work/alert/"
+cd "$work/alert"
+stdbuf -oL "$root/build/quorvex" > "$work/out.txt" 2>&1 & pid=$!
+find_window 30
+for _ in $(seq 60); do
+  [ -n "$(xdotool search --onlyvisible --class "." 2>/dev/null | grep -vx "$window")" ] && break
+  sleep 0.5
+done
+sleep 2
+cpu_phase "alert up"
 echo "machine load while measuring: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,6 +1,7 @@
 // The town view: idle-tick time arithmetic, camera choice, the frame's sky, lights and projection,
 // the frame rate, the skipped camera object and the main window's widgets.
 #include <array>
+#include <functional>
 #include <typeinfo>
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
@@ -10,6 +11,7 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Value_Output.H>
 #include <FL/Fl_Value_Slider.H>
+#include <FL/Fl_Window.H>
 #include "FakeClock.h"
 #include "GlTestContext.h"
 #include "app/MainWindow.h"
@@ -284,7 +286,7 @@ TEST_F(TownViewTest, IdleTickAdvancesByScaledTimeOnlyWhenItMoves)
     EXPECT_EQ(counter->lastTime, view->simTime);
 }
 
-TEST_F(TownViewTest, HiddenWindowRestsOnASlowTimerWhileTimeGoesOn)
+TEST_F(TownViewTest, HiddenWindowOrAnAlertRestsOnASlowTimerWhileTimeGoesOn)
 {
     KelObject* o = addToWorld(new KelObject("Moving", &nameCounter), 0, 0, 0, 0);
     auto* counter = new CountingBehavior(o);
@@ -292,38 +294,53 @@ TEST_F(TownViewTest, HiddenWindowRestsOnASlowTimerWhileTimeGoesOn)
     TownViewWidget* view = mw.townView;
     FakeClock clock(50000);
     view->lastClock = clock.now;
-    const uint32_t before = view->simTime;
-    counter->calls = 0;
-    ASSERT_TRUE(Fl::has_idle(TownViewWidget::idleTick, view));
-
+    // What fl_alert puts up: a modal window, whose nested event loop would run the idle tick.
+    Fl_Window alert(100, 60);
+    alert.set_modal();
+    struct Rest {
+        const char* why;
+        std::function<void()> begin, end;
+    };
     // What the toolkit does when the window is minimized or unmapped: the window alone turns invisible.
-    mw.window->Fl_Widget::hide();
-    TownViewWidget::idleTick(view);
-    EXPECT_FALSE(Fl::has_idle(TownViewWidget::idleTick, view));
-    EXPECT_TRUE(Fl::has_timeout(TownViewWidget::restTick, view));
+    const Rest rests[] = {
+        {"hidden", [&] { mw.window->Fl_Widget::hide(); }, [&] { mw.window->Fl_Widget::show(); }},
+        {"alert up", [&] { alert.show(); }, [&] { alert.hide(); }},
+    };
+    for (const Rest& rest : rests) {
+        SCOPED_TRACE(rest.why);
+        const uint32_t before = view->simTime;
+        counter->calls = 0;
+        ASSERT_TRUE(Fl::has_idle(TownViewWidget::idleTick, view));
 
-    // Each rest tick advances by the time since the last one: small steps, nothing left to catch up.
-    for (int tick = 1; tick <= 3; ++tick) {
-        FakeClock::now += 50;
+        rest.begin();
+        TownViewWidget::idleTick(view);
+        EXPECT_FALSE(Fl::has_idle(TownViewWidget::idleTick, view));
+        EXPECT_TRUE(Fl::has_timeout(TownViewWidget::restTick, view));
+
+        // Each rest tick advances by the time since the last one: small steps, nothing left to catch up.
+        for (int tick = 1; tick <= 3; ++tick) {
+            FakeClock::now += 50;
+            TownViewWidget::restTick(view);
+            EXPECT_EQ(view->simTime - before, 50u * tick);
+            EXPECT_EQ(counter->calls, tick);
+        }
+        EXPECT_FALSE(Fl::has_idle(TownViewWidget::idleTick, view));
+        // A timer that comes late (a busy machine) still advances in steps of at most 100 ms.
+        FakeClock::now += 250;
         TownViewWidget::restTick(view);
-        EXPECT_EQ(view->simTime - before, 50u * tick);
-        EXPECT_EQ(counter->calls, tick);
-    }
-    EXPECT_FALSE(Fl::has_idle(TownViewWidget::idleTick, view));
-    // A timer that comes late (a busy machine) still advances in steps of at most 100 ms.
-    FakeClock::now += 250;
-    TownViewWidget::restTick(view);
-    EXPECT_EQ(view->simTime - before, 400u);
-    EXPECT_EQ(counter->calls, 3 + 3);
+        EXPECT_EQ(view->simTime - before, 400u);
+        EXPECT_EQ(counter->calls, 3 + 3);
 
-    mw.window->Fl_Widget::show();
-    FakeClock::now += 50;
-    TownViewWidget::restTick(view);   // shown again: back to the idle tick, which takes the step
-    EXPECT_TRUE(Fl::has_idle(TownViewWidget::idleTick, view));
-    EXPECT_EQ(view->simTime - before, 400u);
-    TownViewWidget::idleTick(view);
-    EXPECT_EQ(view->simTime - before, 450u);
-    EXPECT_EQ(counter->calls, 7);   // in one step, as the idle tick always does
+        rest.end();
+        FakeClock::now += 50;
+        TownViewWidget::restTick(view);   // back to the idle tick, which takes the step
+        EXPECT_TRUE(Fl::has_idle(TownViewWidget::idleTick, view));
+        Fl::remove_timeout(TownViewWidget::restTick, view);   // what the toolkit does with an unrepeated timer
+        EXPECT_EQ(view->simTime - before, 400u);
+        TownViewWidget::idleTick(view);
+        EXPECT_EQ(view->simTime - before, 450u);
+        EXPECT_EQ(counter->calls, 7);   // in one step, as the idle tick always does
+    }
 }
 
 TEST_F(TownViewTest, EveryWidgetHasItsPlaceLabelTypeRangeAndStartValue)
