@@ -16,7 +16,8 @@ man --warnings -P cat quorvex > "$work/page.txt" 2> "$work/warnings.txt" || fail
 
 # One line per heading or entry, spaces squeezed, so that the column widths of either do not matter:
 # the help indents entries by two and ends headings with a colon; the page gives headings their own
-# indented line and each entry its tag, with the text beside or below it.
+# line, indented by 3, and each entry its tag, indented by 4 to 7 (groff 1.22 indents by 7, 1.24 by
+# 5), with the text further in, beside or below it.
 "$program" --help | awk '
     /^  / { $1 = $1; print "entry: " $0; next }
     /:$/ && !/^Usage:/ { sub(/:$/, ""); print "heading: " $0 }' > "$work/help-items.txt"
@@ -25,9 +26,10 @@ expand "$work/page.txt" | awk '
     /^[A-Z]/ { flush(); listing = ($0 == "OPTIONS" || $0 == "KEYS"); next }
     !listing { next }
     /^$/ { flush(); next }
-    /^   [^ ]/ { flush(); $1 = $1; print "heading: " $0; next }
-    /^       [^ ]/ { flush(); $1 = $1; entry = $0; next }
-    /^        / { $1 = $1; entry = entry " " $0; next }
+    { match($0, /^ */); indent = RLENGTH; $1 = $1 }
+    indent <= 3 { flush(); print "heading: " $0; next }
+    indent <= 7 { flush(); entry = $0; next }
+    { entry = entry " " $0 }
     END { flush() }' > "$work/page-items.txt"
 
 diff "$work/help-items.txt" "$work/page-items.txt" > "$work/diff.txt" ||
