@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # While a shader's alert box waits for an answer the program sleeps instead of spinning: a few per cent
-# of a core at most. Once every alert is answered the town is drawn and moves again.
+# of a core at most. Once every alert is answered the town is drawn and answers the keys again.
 source "$(dirname "$0")/common.bash"
 pid=""   # no program yet for the exit trap to stop
 program="$(realpath "$program")"   # it starts from a folder of its own
@@ -57,17 +57,24 @@ done
 [ "$answered" -ge 1 ] || fail "no alert answered"
 [ -z "$(alerts)" ] || fail "an alert is still up after answering $answered"
 
-# The town carries on: frames are drawn and the picture moves.
+# The town carries on: frames are drawn, and the fly camera turns while a key is held. (Nothing in
+# the start view moves by itself for sure: the saucer crosses it only now and then.)
 shown=$(frames)
 sleep 4
 [ "$(frames)" -gt $((shown + 10)) ] || fail "only $(( $(frames) - shown )) frames in 4 s after the alerts"
-shoot "$work/a.png"; sleep 2; shoot "$work/b.png"
-im "$work/a.png" "$work/b.png" -compose difference -composite "$work/moved.png" || fail "cannot compare the shots"
-moved=$(fraction "$work/moved.png" "r + g + b > 0.02")
-at_least "$moved" 0.005 || fail "only $moved of the view changed in 2 s after the alerts"
+give_focus "$window"; sleep 1
+for _ in 1 2 3; do   # a key pressed just after a focus change is lost now and then
+    shoot "$work/a.png"
+    xdotool keydown Left; sleep 1; xdotool keyup Left; sleep 0.5
+    shoot "$work/b.png"
+    im "$work/a.png" "$work/b.png" -compose difference -composite "$work/moved.png" || fail "cannot compare the shots"
+    moved=$(fraction "$work/moved.png" "r + g + b > 0.02")
+    at_least "$moved" 0.05 && break
+done
+at_least "$moved" 0.05 || fail "only $moved of the view changed while Left was held after the alerts"
 
 "$xclose" "$window"
 for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
 wait "$pid"; status=$?
 [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
-echo "PASS ($share % of a core and $per_second context switches a second while the alert waited; $moved of the view moved after it)"
+echo "PASS ($share % of a core and $per_second context switches a second while the alert waited; $moved of the view moved with Left held after it)"
