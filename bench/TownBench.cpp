@@ -586,6 +586,18 @@ WorldRun runChild(const std::string& folder, const std::vector<std::string>& arg
     return run;
 }
 
+// Makes the window around the built town, looking through flyCamera, and shows it. Ticks are driven
+// by the benchmark, one per frame: the toolkit must not run extra ones.
+TownViewWidget* showTown(MainWindow& mainWindow, KelObject* flyCamera)
+{
+    mainWindow.makeWindow();
+    TownViewWidget* view = mainWindow.townView;
+    view->defaultCamera = flyCamera;
+    Fl::remove_idle(TownViewWidget::idleTick, view);
+    mainWindow.window->show();
+    return view;
+}
+
 // The child's side (--world): the town from the working folder, `frames` frames after a few unmeasured
 // ones, each reported on descriptor 3; with memorySeconds, frames on and on, resident memory at 10 s
 // and at memorySeconds after the first frame.
@@ -595,11 +607,7 @@ int runWorld(const std::string& label, int frames, int memorySeconds)
     shaderPaths = defaultShaderPaths;
     KelObject* flyCamera = buildTown();
     MainWindow mainWindow;
-    Fl_Double_Window* window = mainWindow.makeWindow();
-    TownViewWidget* view = mainWindow.townView;
-    view->defaultCamera = flyCamera;
-    Fl::remove_idle(TownViewWidget::idleTick, view);
-    window->show();
+    TownViewWidget* view = showTown(mainWindow, flyCamera);
     while (lastFrameClock == 0)
         Fl::wait(0);
     dprintf(3, "first\n");
@@ -628,7 +636,7 @@ int runWorld(const std::string& label, int frames, int memorySeconds)
         CALLGRIND_DUMP_STATS_AT(dumpLabel.c_str());
     }
     dprintf(3, "done\n");
-    window->hide();
+    mainWindow.window->hide();
     return 0;
 }
 
@@ -731,12 +739,8 @@ int main(int argc, char** argv)
     const uint32_t builtAt = msClock();
 
     MainWindow mainWindow;
-    Fl_Double_Window* window = mainWindow.makeWindow();
-    TownViewWidget* view = mainWindow.townView;
-    view->defaultCamera = flyCamera;
-    // Ticks are driven below, one per frame; the toolkit must not run extra ones.
-    Fl::remove_idle(TownViewWidget::idleTick, view);
-    window->show();
+    TownViewWidget* view = showTown(mainWindow, flyCamera);
+    Fl_Double_Window* window = mainWindow.window;
     const uint32_t shownAt = msClock();
     while (lastFrameClock == 0)
         Fl::wait(0);
