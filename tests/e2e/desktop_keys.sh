@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# The desktop keys: Print saves the view as a PNG (into $XDG_PICTURES_DIR) and prints its path; Home
-# brings the fly camera back to its start; F1 opens the list of keys, whose window passes the camera
-# keys on and closes with F1 or Escape; F11 covers the screen and goes back to the same size and place
-# with the town still textured; closing the town's window ends the program even with the list open.
+# The desktop keys: Print saves the view as a PNG into the Pictures directory that user-dirs.dirs names
+# (made when missing) and prints its path; Home brings the fly camera back to its start; F1 opens the
+# list of keys, whose window passes the camera keys on and closes with F1 or Escape; F11 covers the
+# screen and goes back to the same size and place with the town still textured; closing the town's
+# window ends the program even with the list open.
 source "$(dirname "$0")/common.bash"
 source "$(dirname "$0")/flycamera.bash"
-export XDG_PICTURES_DIR="$work/pictures"
+# A home of our own whose user-dirs.dirs names the Pictures directory; caches stay where they were.
+export XDG_CACHE_HOME="${XDG_CACHE_HOME:-$HOME/.cache}" HOME="$work/home"
+unset XDG_PICTURES_DIR XDG_CONFIG_HOME
+mkdir -p "$HOME/.config"
+echo 'XDG_PICTURES_DIR="$HOME/Bilder"' > "$HOME/.config/user-dirs.dirs"
 start_program
 sleep 4
 start_position="0.000000,10.000000,0.000000"
@@ -51,7 +56,8 @@ camera_position
 press Print
 wait_for "Print saved nothing" grep -q "^view saved to " "$work/out.txt"
 saved=$(sed -n 's/^view saved to //p' "$work/out.txt" | head -n 1)
-[[ "$saved" =~ ^$XDG_PICTURES_DIR/quorvex-[0-9]{8}-[0-9]{6}\.png$ ]] || fail "the view was saved as $saved"
+[[ "$saved" =~ ^$HOME/Bilder/quorvex-[0-9]{8}-[0-9]{6}\.png$ ]] || fail "the view was saved as $saved"
+[ "$(ls -A "$HOME/Bilder")" = "$(basename "$saved")" ] || fail "beside the view: $(ls -A "$HOME/Bilder")"
 [ "$(identify -format %wx%h "$saved")" = "760x605" ] || fail "the saved view is $(identify -format %wx%h "$saved")"
 shoot "$work/window.png"
 convert "$work/window.png" -crop 760x605+5+5 +repage "$work/view.png"
