@@ -1,15 +1,16 @@
-// The window icon: packaging/quorvex.svg, the installed icon, painted into pixels when the program is
-// built (tools/iconpaint), in the sizes task bars and window lists ask for.
+// The window icon: the PNG images of packaging/icons (librsvg's drawing of packaging/quorvex.svg, the
+// installed icon), built into the program in the sizes task bars and window lists ask for.
 #pragma once
 
 class Fl_Window;
 
-struct WindowIconPicture {
-    int size;                    // size x size pixels
-    const unsigned char* rgba;   // 8-bit red, green, blue, alpha, top row first
+struct WindowIconPng {
+    int size;                     // size x size pixels
+    const unsigned char* bytes;   // the PNG file
+    int length;
 };
-extern const WindowIconPicture windowIconPictures[];
-extern const int windowIconPictureCount;
+extern const WindowIconPng windowIconPngs[];
+extern const int windowIconPngCount;
 
 // Gives the window our icon in every size (_NET_WM_ICON under X); call it before the window shows.
 void setWindowIcon(Fl_Window& window);

@@ -58,9 +58,9 @@ for need in "${needs[@]}"; do
               # desktop-file-utils checks the installed menu entry; cpack needs dpkg-dev's dpkg-shlibdeps and
               # file for the package's dependencies; x11-utils (xprop, xwininfo) shows the window's class and place;
               # lintian judges the package, man-db shows its manual page; openbox is a window manager that
-              # keeps Print for itself; librsvg2-bin draws the icon to compare
+              # keeps Print for itself; librsvg2-bin draws the icon to compare; appstream validates the metainfo
               add "$command" libgtest-dev "${virtual_display[@]}" xdotool imagemagick clang desktop-file-utils dpkg-dev file \
-                  x11-utils lintian man-db openbox librsvg2-bin
+                  x11-utils lintian man-db openbox librsvg2-bin appstream
               want_fuzzer_runtime="${want_fuzzer_runtime:-$command}" ;;
     soak|sanitize)
               has_display || add "$command" "${virtual_display[@]}"
@@ -187,7 +187,7 @@ for need in "${needs[@]}"; do [ "$need" = test ] && { targets=(--target all ever
 # CMake nor make is asked.
 stamp="$build/.program-built"
 if [ -n "$program_only" ] && [ -f "$stamp" ] && [ -x "$build/quorvex" ] && [ -x "$build/xclose" ] &&
-   [ -z "$(find "$root/CMakeLists.txt" "$root"/{app,world,cameras,resources,town,tools/texgen,tools/xclose,tools/iconpaint,packaging} \
+   [ -z "$(find "$root/CMakeLists.txt" "$root"/{app,world,cameras,resources,town,tools/texgen,tools/xclose,tools/iconpixels,packaging} \
            -newer "$stamp" -print -quit 2>/dev/null)" ]; then
   exit 0
 fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The manual page: once installed, `man quorvex` finds it beside the program, and it lists the same
-# options and keys under the same headings, in the same order and with the same words, as --help.
+# options and keys under the same headings, in the same order and with the same words, as --help. It is
+# dated by the changelog's latest entry and ends with SEE ALSO.
 source "$(dirname "$0")/common.bash"
 pid=""   # no program here for the exit trap to stop
 build="$(dirname "$program")"
@@ -40,4 +41,8 @@ for item in "entry: -h, --help print this help and exit" "entry: -geometry WxH+X
             "entry: \"speedup\" speed of simulated time, 0 (frozen) to 3"; do
     grep -qxF "$item" "$work/page-items.txt" || fail "the page lacks '$item': $(cat "$work/page-items.txt")"
 done
+day=$(date -d "$(dpkg-parsechangelog -l "$root/packaging/changelog" -S Date | awk '{ print $2, $3, $4 }')" +%F)
+[[ "$(grep . "$work/page.txt" | tail -n 1)" =~ \ $day\  ]] || fail "the page's last line has not the date $day: $(tail -n 1 "$work/page.txt")"
+sed -n '/^SEE ALSO$/,$p' "$work/page.txt" | grep -q "^ *xdg-user-dir(1), user-dirs.dirs(5), X(7)$" ||
+    fail "no SEE ALSO section naming xdg-user-dir(1), user-dirs.dirs(5), X(7)"
 echo "PASS"

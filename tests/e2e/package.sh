@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package that `cpack -G DEB` builds: its name, its run-time library dependencies, and the
-# program, data, menu entry, icon, manual page and documentation in their places; unpacked, the program
-# answers --version and the changelog's latest entry is that version; lintian finds no error or warning.
+# program, data, menu entry, metainfo, icons, manual page and documentation in their places; unpacked,
+# the program answers --version and the changelog's latest entry is that version; lintian finds no
+# error or warning.
 source "$(dirname "$0")/common.bash"
 pid=""   # no program here for the exit trap to stop
 build="$(dirname "$program")"
@@ -17,9 +18,11 @@ for library in libfltk1.3 libfltk-gl1.3 libfltk-images1.3 libglew libglu1-mesa l
 done
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' > "$work/contents.txt"
-expected=(./usr/bin/quorvex ./usr/share/applications/quorvex.desktop
+expected=(./usr/bin/quorvex ./usr/share/applications/invalid.quorvex.quorvex.desktop
+          ./usr/share/metainfo/invalid.quorvex.quorvex.metainfo.xml
           ./usr/share/icons/hicolor/scalable/apps/quorvex.svg ./usr/share/man/man1/quorvex.1.gz
           ./usr/share/doc/quorvex/copyright ./usr/share/doc/quorvex/changelog.gz)
+for side in 16 24 32 48 64; do expected+=("./usr/share/icons/hicolor/${side}x$side/apps/quorvex.png"); done
 for pair in ProcBump TimeShifted BillTrans TranspTexture; do
     expected+=("./usr/share/quorvex/Shaders/$pair.vert" "./usr/share/quorvex/Shaders/$pair.frag")
 done

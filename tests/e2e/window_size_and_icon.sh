@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The main window's least size and its icon. -geometry below the least size gets it (each side on its
 # own; a size above it is kept), and the window manager is told it. The town's window and the list of
-# keys carry _NET_WM_ICON in five sizes, painted from packaging/quorvex.svg: the 64-pixel one matches
-# librsvg's rendering of that file.
+# keys carry _NET_WM_ICON in five sizes, each pixel for pixel the image of that size in packaging/icons
+# (which tests/scripts/icon_images.sh holds to packaging/quorvex.svg).
 source "$(dirname "$0")/common.bash"
 least="411x523"
 
@@ -51,19 +51,15 @@ expected_sizes="16x16 24x24 32x32 48x48 64x64 "
 got=$(icon_sizes "$window")
 [ "$got" = "$expected_sizes" ] || fail "the town's window has icon pictures '$got', expected '$expected_sizes'"
 
-# The same drawing as the installed icon: the mean difference per channel against librsvg's picture,
-# both laid on magenta so that the transparent corners count too.
-icon_picture "$window" 64 "$work/ours.png"
-rsvg-convert -w 64 -h 64 "$root/packaging/quorvex.svg" -o "$work/reference.png" || fail "rsvg-convert failed"
-for picture in ours reference; do
-    im "$work/$picture.png" -background "#ff00ff" -flatten "$work/$picture-flat.png"
+# The same images as the installed icons: every pixel, both laid on magenta so that the transparent
+# corners count too.
+for side in 16 24 32 48 64; do
+    icon_picture "$window" "$side" "$work/ours.png"
+    im "$work/ours.png" -background "#ff00ff" -flatten "$work/ours-flat.png"
+    im "$root/packaging/icons/quorvex-$side.png" -background "#ff00ff" -flatten "$work/kept-flat.png"
+    differing=$(differing_pixels "$work/ours-flat.png" "$work/kept-flat.png")
+    [ "$differing" = 0 ] || fail "the $side-pixel window icon differs from packaging/icons in $differing pixels"
 done
-im "$work/ours-flat.png" "$work/reference-flat.png" -compose difference -composite "$work/difference.png"
-difference=$("$picstat" mean "$work/difference.png" 64x64+0+0 "(r + g + b) / 3")
-at_least 0.02 "$difference" || fail "the window icon differs from packaging/quorvex.svg by $difference per channel"
-# ... and not a picture that matches anything: a plain sky-coloured square is far off.
-im -size 64x64 "xc:#b3b3ff" "$work/reference-flat.png" -compose difference -composite "$work/plain.png"
-at_least "$("$picstat" mean "$work/plain.png" 64x64+0+0 "(r + g + b) / 3")" 0.1 || fail "the comparison cannot tell pictures apart"
 
 # The list of keys carries the same icon.
 for attempt in 1 2 3; do

@@ -1,6 +1,7 @@
 // manpage: writes the manual page quorvex(1) in roff from the option and key tables that --help prints,
 // so that the two always list the same options and keys. Run by the build; the package installs its output.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -40,13 +41,50 @@ void writeTable(std::FILE* out, const Line* lines, int count, Term term)
     }
 }
 
+// The date of the changelog's latest entry as YYYY-MM-DD: the page changes when the program does, and
+// the same sources always give the same page. Empty when the file has no Debian sign-off line
+// (" -- NAME <ADDRESS>  Tue, 15 Dec 2026 20:30:00 +0000").
+std::string latestChangeDate(const char* changelog)
+{
+    std::FILE* in = std::fopen(changelog, "r");
+    if (!in)
+        return "";
+    static const char months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    char line[512];
+    std::string date;
+    while (date.empty() && std::fgets(line, sizeof line, in)) {
+        const std::string text = line;
+        const size_t at = text.find(">  ");
+        if (text.compare(0, 4, " -- ") != 0 || at == std::string::npos)
+            continue;
+        int day = 0, year = 0;
+        char month[4] = "";
+        if (std::sscanf(text.c_str() + at + 3, "%*3s, %d %3s %d", &day, month, &year) != 3)
+            continue;
+        const char* found = std::strstr(months, month);
+        if (std::strlen(month) != 3 || !found || (found - months) % 3 != 0 || day < 1 || day > 31)
+            continue;
+        char formatted[32];
+        std::snprintf(formatted, sizeof formatted, "%04d-%02d-%02d", year, static_cast<int>(found - months) / 3 + 1,
+                      day);
+        date = formatted;
+    }
+    std::fclose(in);
+    return date;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: manpage OUTPUT VERSION SUMMARY\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: manpage OUTPUT VERSION SUMMARY CHANGELOG\n");
         return 2;
+    }
+    const std::string date = latestChangeDate(argv[4]);
+    if (date.empty()) {
+        std::fprintf(stderr, "manpage: no dated entry in %s\n", argv[4]);
+        return 1;
     }
     std::FILE* out = std::fopen(argv[1], "w");
     if (!out) {
@@ -55,7 +93,7 @@ int main(int argc, char** argv)
     }
     std::fprintf(out,
         ".\\\" Written by tools/manpage from the tables that quorvex --help prints; edit those, not this.\n"
-        ".TH QUORVEX 1 \"\" \"quorvex %s\" \"User Commands\"\n"
+        ".TH QUORVEX 1 \"%s\" \"quorvex %s\" \"User Commands\"\n"
         ".SH NAME\n"
         "quorvex \\- %s\n"
         ".SH SYNOPSIS\n"
@@ -70,7 +108,7 @@ int main(int argc, char** argv)
         ".PP\n"
         "%s\n"
         ".SH OPTIONS\n",
-        roff(argv[2], false).c_str(), roff(argv[3], false).c_str(), roff(programSummary, false).c_str(),
+        date.c_str(), roff(argv[2], false).c_str(), roff(argv[3], false).c_str(), roff(programSummary, false).c_str(),
         roff(keyFocusNote, false).c_str());
     writeTable(out, optionHelpLines, optionHelpLineCount, [](const OptionHelpLine& l) { return l.option; });
     std::fputs(".SH KEYS\n", out);
@@ -80,15 +118,24 @@ int main(int argc, char** argv)
         "The shader sources and texture images are looked for in the working folder, its parent and their\n"
         "\\fIShaders\\fR and \\fITextures/Textures\\fR folders, then in \\fIshare/quorvex\\fR beside the\n"
         "program's folder: \\fI/usr/share/quorvex\\fR for the packaged program.\n"
+        ".TP\n"
+        ".I $XDG_CONFIG_HOME/user\\-dirs.dirs\n"
+        "(\\fI~/.config/user\\-dirs.dirs\\fR when XDG_CONFIG_HOME is unset): its XDG_PICTURES_DIR line names\n"
+        "the Pictures directory, where saved views go. When it names none, or names the home directory, they\n"
+        "go into the working directory.\n"
         ".SH ENVIRONMENT\n"
         ".TP\n"
         ".B XDG_PICTURES_DIR\n"
-        "where saved views go; the working folder when it is unset or empty.\n"
+        "where saved views go, when set and not empty, before the directory that \\fIuser\\-dirs.dirs\\fR names.\n"
         ".SH EXIT STATUS\n"
         "%s\n"
         "\\fB\\-\\-help\\fR and \\fB\\-\\-version\\fR exit with 0. An unknown option or any other argument\n"
         "prints the usage on standard error and exits with 2, as does a display that offers no OpenGL\n"
-        "context.\n",
+        "context.\n"
+        ".SH SEE ALSO\n"
+        ".BR xdg\\-user\\-dir (1),\n"
+        ".BR user\\-dirs.dirs (5),\n"
+        ".BR X (7)\n",
         roff(closingNote, false).c_str());
     if (std::fclose(out) != 0) {
         std::perror(argv[1]);
