@@ -136,10 +136,16 @@ std::string viewShotDirectory()
 
 namespace {
 
+// libpng's own handler prints its message on standard error; the caller's one line says it instead.
+void quietPngError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
 // Writes the PNG into an open file; false when libpng or the C library reports an error.
 bool writePngTo(std::FILE* file, int width, int height, const unsigned char* bottomUpRgb)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietPngError, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, info ? &info : nullptr);
