@@ -77,8 +77,9 @@ std::string picturesLineValue(const std::string& line, const std::string& home)
         }
         value += c;
     }
-    if (!closed || line.find_first_not_of(" \t", at + 1) != std::string::npos)
-        return "";
+    const size_t rest = closed ? line.find_first_not_of(" \t", at + 1) : 0;
+    if (!closed || (rest != std::string::npos && (line[rest] != '#' || rest == at + 1)))
+        return "";   // after the value only blanks, and a comment after a blank as in the shell
     if (value.empty() || value[0] != '/')
         return "";
     return withoutTrailingSlashes(value);

@@ -112,6 +112,8 @@ TEST(ViewShot, PicturesDirectoryFromUserDirs)
         {"XDG_PICTURES_DIR=\"/srv/$(id)\"\n", ""},
         {"XDG_PICTURES_DIR=\"$HOME/Pictures\n", ""},
         {"XDG_PICTURES_DIR=\"$HOME/Pictures\"; rm x\n", ""},
+        {"XDG_PICTURES_DIR=\"$HOME/Shots\"  # moved\n", "/home/ann/Shots"},
+        {"XDG_PICTURES_DIR=\"$HOME/Shots\"#x\n", ""},
         {"XDG_PICTURES_DIRECTORY=\"/srv/shots\"\n", ""},
         {"XDG_PICTURES_DIR=\"$HOME/Bad\nXDG_PICTURES_DIR=\"$HOME/Good\"\n", "/home/ann/Good"},
         {"", ""},
