@@ -44,7 +44,7 @@
 #include "town/ParticleSystem.h"
 #include "town/TownLayout.h"
 #include "town/Trees.h"
-#include "tools/hostile/HostilePictures.h"
+#include "tools/test/hostile/HostilePictures.h"
 #include "world/Clock.h"
 #include "world/GL.h"
 #include "world/KelObject.h"

@@ -26,7 +26,7 @@ make_work() {
 
 # The frame counter: a shim preloaded into the program (LD_PRELOAD=$work/swapcount.so) that counts buffer
 # swaps into the file named by SWAPCOUNT_FILE; `frames` reads the count from $work/frames.
-build_swapcount() { cc -shared -fPIC -O2 -o "$work/swapcount.so" "$root/tools/swapcount/swapcount.c" -ldl; }
+build_swapcount() { cc -shared -fPIC -O2 -o "$work/swapcount.so" "$root/tools/test/swapcount/swapcount.c" -ldl; }
 frames() { local f; f=$(awk '{print $1}' "$work/frames" 2>/dev/null); echo "${f:-0}"; }
 
 # Waits up to $1 seconds for the main window and sets `window`, then gives it the keyboard focus;

@@ -109,7 +109,7 @@ cp "$work/out.txt" "$shots/program-output.txt"
 
 echo "--- glcheck harness: $min_frames frames with a GL error check after every object"
 gl_status=0
-"$build/tools/glcheck/glcheck" "$min_frames" > "$work/glcheck.txt" 2>&1 || gl_status=$?
+"$build/tools/dev/glcheck/glcheck" "$min_frames" > "$work/glcheck.txt" 2>&1 || gl_status=$?
 cp "$work/glcheck.txt" "$shots/glcheck-output.txt"
 grep -E "^glcheck:|^GL error" "$work/glcheck.txt" | tail -n 25
 

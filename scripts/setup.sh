@@ -187,7 +187,7 @@ for need in "${needs[@]}"; do [ "$need" = test ] && { targets=(--target all ever
 # CMake nor make is asked.
 stamp="$build/.program-built"
 if [ -n "$program_only" ] && [ -f "$stamp" ] && [ -x "$build/quorvex" ] && [ -x "$build/xclose" ] &&
-   [ -z "$(find "$root/CMakeLists.txt" "$root"/{app,world,cameras,resources,town,tools/texgen,tools/xclose,tools/iconpixels,packaging} \
+   [ -z "$(find "$root/CMakeLists.txt" "$root"/{app,world,cameras,resources,town,tools/build,tools/test/xclose,packaging} \
            -newer "$stamp" -print -quit 2>/dev/null)" ]; then
   exit 0
 fi

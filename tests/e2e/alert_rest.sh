@@ -4,7 +4,7 @@
 source "$(dirname "$0")/common.bash"
 pid=""   # no program yet for the exit trap to stop
 program="$(realpath "$program")"   # it starts from a folder of its own
-cc -shared -fPIC -O2 -o "$work/swapcount.so" "$root/tools/swapcount/swapcount.c" -ldl || fail "cannot build the frame counter"
+cc -shared -fPIC -O2 -o "$work/swapcount.so" "$root/tools/test/swapcount/swapcount.c" -ldl || fail "cannot build the frame counter"
 frames() { local f; f=$(awk '{ print $1 }' "$work/frames" 2>/dev/null); echo "${f:-0}"; }
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 # Times the process gave up the processor or had it taken: each wait for the X server counts.

@@ -5,7 +5,7 @@
 # scripts/desktop_measure.sh, not here.)
 source "$(dirname "$0")/common.bash"
 pid=""   # no program yet for the exit trap to stop
-cc -shared -fPIC -O2 -o "$work/swapcount.so" "$root/tools/swapcount/swapcount.c" -ldl || fail "cannot build the frame counter"
+cc -shared -fPIC -O2 -o "$work/swapcount.so" "$root/tools/test/swapcount/swapcount.c" -ldl || fail "cannot build the frame counter"
 frames() { local f; f=$(awk '{ print $1 }' "$work/frames" 2>/dev/null); echo "${f:-0}"; }
 warnings() { grep -c "^Warning! stuck behavior!$" "$work/out.txt"; }
 

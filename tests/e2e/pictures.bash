@@ -1,4 +1,4 @@
-# Measuring the end-to-end scripts' screenshots. Needs $picstat (tools/picstat) and a fail function.
+# Measuring the end-to-end scripts' screenshots. Needs $picstat (tools/test/picstat) and a fail function.
 # Every figure comes from picstat, which prints one number or fails; comparisons take numbers only.
 
 # ImageMagick's command for making and changing pictures: `magick` in version 7, `convert` in 6.

@@ -1,7 +1,7 @@
 # Writes a C++ source holding the bytes of the icon PNG files, so that the window icon is the same
 # images the package installs. Run by the build: cmake -DOUTPUT=file.cpp -DICONS="a.png;b.png" -P this.
 # Each file is named quorvex-N.png for its side of N pixels.
-set(text "// Written by tools/iconpixels/embed_icons.cmake from packaging/icons; edit those, not this.\n")
+set(text "// Written by tools/build/iconpixels/embed_icons.cmake from packaging/icons; edit those, not this.\n")
 string(APPEND text "#include \"app/WindowIcon.h\"\n\nnamespace {\n")
 set(table "")
 foreach(icon IN LISTS ICONS)

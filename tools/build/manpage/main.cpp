@@ -92,7 +92,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::fprintf(out,
-        ".\\\" Written by tools/manpage from the tables that quorvex --help prints; edit those, not this.\n"
+        ".\\\" Written by tools/build/manpage from the tables that quorvex --help prints; edit those, not this.\n"
         ".TH QUORVEX 1 \"%s\" \"quorvex %s\" \"User Commands\"\n"
         ".SH NAME\n"
         "quorvex \\- %s\n"

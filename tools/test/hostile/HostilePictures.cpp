@@ -1,6 +1,6 @@
 // Builders of hostile PNG and JPEG files, byte by byte: zlib compresses the PNG rows, and the JPEG's
 // flat blocks are Huffman-coded here, since libjpeg would take as long to write them as to read them.
-#include "tools/hostile/HostilePictures.h"
+#include "tools/test/hostile/HostilePictures.h"
 
 #include <algorithm>
 #include <stdexcept>

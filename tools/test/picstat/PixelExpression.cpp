@@ -1,5 +1,5 @@
 // Recursive-descent parser and evaluator for picstat's pixel expressions.
-#include "tools/picstat/PixelExpression.h"
+#include "tools/test/picstat/PixelExpression.h"
 #include <cctype>
 #include <cmath>
 #include <cstdlib>

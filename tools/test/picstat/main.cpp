@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 #include <png.h>
-#include "tools/picstat/PixelExpression.h"
+#include "tools/test/picstat/PixelExpression.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The texture generator's halving: the mean of each 2x2 block, with colours weighted by alpha.
 #include <gtest/gtest.h>
-#include "tools/texgen/Canvas.h"
+#include "tools/build/texgen/Canvas.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <png.h>
 #include <zlib.h>
 
-#include "tools/hostile/HostilePictures.h"
+#include "tools/test/hostile/HostilePictures.h"
 
 namespace {
 

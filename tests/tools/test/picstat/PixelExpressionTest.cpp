@@ -2,7 +2,7 @@
 // be refused rather than read as some other expression.
 #include <gtest/gtest.h>
 #include <stdexcept>
-#include "tools/picstat/PixelExpression.h"
+#include "tools/test/picstat/PixelExpression.h"
 
 TEST(PixelExpression, EvaluatesWithUsualPrecedence)
 {
