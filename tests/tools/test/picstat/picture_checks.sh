@@ -4,7 +4,7 @@
 # Usage: picture_checks.sh <picstat tool>
 set -u
 picstat="$1"
-source "$(dirname "$0")/../../e2e/pictures.bash"
+source "$(dirname "$0")/../../../e2e/pictures.bash"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 errors=0
