@@ -223,7 +223,7 @@ void BillTree::drawLate(FrameState&)
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     float ex, ez;
     viewerInObject(m, ex, ez);
-    // The viewer's up (not normalised) lets the picture tilt with the camera.
+    // The viewer's up (not normalised) lets the quad tilt with the camera.
     const float up[3] = {m[1], m[5], m[9]};
     billboardMatrix(ex, ez, x, y, z, up, billboard);
     drawBillboardPicture(billboard, "tree4.tga", program, transTex, halfWidth, height);
