@@ -1,4 +1,4 @@
-// The F12 and Print keys' picture: the back buffer read after a frame, written as a PNG with libpng.
+// The F12 and Print keys' screenshot: the back buffer read after a frame, written as a PNG with libpng.
 #include "app/ViewShot.h"
 #include <cerrno>
 #include <cstdio>
@@ -17,7 +17,7 @@ std::string freeViewShotPath(const std::string& folder, std::time_t now)
     std::strftime(stamp, sizeof stamp, "quorvex-%Y%m%d-%H%M%S", &local);
     const std::string base = folder + "/" + stamp;
     std::string path = base + ".png";
-    for (int n = 2; std::filesystem::exists(path); ++n)   // two pictures within one second
+    for (int n = 2; std::filesystem::exists(path); ++n)   // two screenshots within one second
         path = base + "-" + std::to_string(n) + ".png";
     return path;
 }

@@ -1,9 +1,9 @@
-// Saving the 3-D view as a PNG picture (the F12 and Print keys).
+// Saving the 3-D view as a PNG image (the F12 and Print keys).
 #pragma once
 #include <ctime>
 #include <string>
 
-// Where a picture taken at `now` goes: folder/quorvex-YYYYMMDD-HHMMSS.png in local time, or, when that
+// Where a screenshot taken at `now` goes: folder/quorvex-YYYYMMDD-HHMMSS.png in local time, or, when that
 // file exists already, the first free quorvex-YYYYMMDD-HHMMSS-N.png (N from 2).
 std::string freeViewShotPath(const std::string& folder, std::time_t now);
 

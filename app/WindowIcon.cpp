@@ -1,4 +1,4 @@
-// Hands the painted icon pictures to the toolkit, which sets them on the window when it shows.
+// Hands the icon images to FLTK, which sets them on the window when it shows.
 #include "app/WindowIcon.h"
 #include <memory>
 #include <vector>
@@ -7,7 +7,7 @@
 
 void setWindowIcon(Fl_Window& window)
 {
-    // The window copies the pictures; these only wrap the built-in pixels for the call.
+    // The window copies the images; these only wrap the built-in pixels for the call.
     std::vector<std::unique_ptr<Fl_RGB_Image>> images;
     std::vector<const Fl_RGB_Image*> pointers;
     for (int i = 0; i < windowIconPictureCount; ++i) {

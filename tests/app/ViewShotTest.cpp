@@ -1,5 +1,5 @@
-// The screenshot keys' file: its name from the time, never over an earlier picture, and a PNG that the
-// toolkit reads back top row first with the colours written.
+// The screenshot keys' file: its name from the time, never over an earlier screenshot, and a PNG that
+// FLTK reads back top row first with the colours written.
 #include <cstdio>
 #include <filesystem>
 #include <string>
