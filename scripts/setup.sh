@@ -190,6 +190,7 @@ if [ -f "$build/CMakeCache.txt" ] && ! grep -qx "CMAKE_GENERATOR:INTERNAL=Ninja"
   rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
 fi
 [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-# Ninja's two lines for a start with nothing to build are left out; what it builds and any error show.
-ninja -C "$build" -j"$(nproc)" "${targets[@]}" |
-  { grep -v -e "^ninja: Entering directory" -e "^ninja: no work to do\.$" || true; }
+# Ninja's lines for a start with nothing to build (the check of the source directories CMake lists
+# files from, "no work to do") are left out; what it builds and any error show.
+(cd "$build" && ninja -j"$(nproc)" "${targets[@]}") |
+  { grep -v -e "^\[0/[0-9]*\] Re-checking globbed directories\.\.\.$" -e "^ninja: no work to do\.$" || true; }
