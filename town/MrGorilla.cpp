@@ -25,5 +25,5 @@ void MrGorilla::drawLate(FrameState&)
     const float up[3] = {0, 1, 0};
     billboardMatrix(ex, ez, x, y, z, up, billboard);
     // NOTE: "TransTex" is never set; its initial value, unit 0, already holds the texture.
-    drawBillboardPicture(billboard, "gorillaClean.tga", program, -1, halfWidth, height);
+    drawBillboard(billboard, "gorillaClean.tga", program, -1, halfWidth, height);
 }

@@ -62,5 +62,5 @@ void billboardMatrix(float ex, float ez, float x, float y, float z, const float 
 // height), normal (0, 0, 1), with `texture` (corner (0, 0) at the bottom left) blended over what is drawn
 // through `program` (the fixed pipeline when 0). A sampler location other than -1 is set to unit 0.
 // Blending, the program, the texture and the matrix are restored or reset afterwards.
-void drawBillboardPicture(const Matrix billboard, const char* texture, unsigned int program, int samplerLocation,
-                          float halfWidth, float height);
+void drawBillboard(const Matrix billboard, const char* texture, unsigned int program, int samplerLocation,
+                   float halfWidth, float height);
