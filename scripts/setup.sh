@@ -183,8 +183,8 @@ fi
 targets=(quorvex textures xclose)
 for need in "${needs[@]}"; do [ "$need" = test ] && targets=(all everything); done
 
-# CMake keeps the generator a build directory was first configured with; one made for make (by an
-# earlier setup.sh, or by hand) is configured again from scratch.
+# CMake keeps the generator a build directory was first configured with and refuses another, so one
+# configured for make (an older checkout's build/, or one made by hand) is configured again from scratch.
 if [ -f "$build/CMakeCache.txt" ] && ! grep -qx "CMAKE_GENERATOR:INTERNAL=Ninja" "$build/CMakeCache.txt"; then
   echo "setup.sh: configuring $build again, for Ninja"
   rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
