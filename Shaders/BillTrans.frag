@@ -1,4 +1,4 @@
-// Billboard shading, fragment stage: the picture on unit 0 with its own alpha, times the colour.
+// Billboard shading, fragment stage: the texture on unit 0 with its own alpha, times the colour.
 uniform sampler2D TransTex;
 
 varying vec2 TexCoord;

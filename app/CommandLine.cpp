@@ -1,4 +1,4 @@
-// Command-line handling: our two options, then the toolkit's standard ones through Fl::args.
+// Command-line handling: our two options, then FLTK's standard ones through Fl::args.
 #include "app/CommandLine.h"
 #include <cstring>
 #include <FL/Fl.H>
@@ -9,7 +9,7 @@ namespace {
 enum class Request { Run, Help, Version };
 Request request = Request::Run;
 
-// Offered each argument before the toolkit; Fl::args has no user data, hence the file-wide request.
+// Offered each argument before FLTK; Fl::args has no user data, hence the file-wide request.
 int ourOption(int, char** argv, int& i)
 {
     if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h"))
@@ -61,7 +61,7 @@ int handleCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err)
 {
     request = Request::Run;
     int next = 1;
-    // 0: an unknown option or one without its value; a stray argument stops the toolkit short of argc.
+    // 0: an unknown option or one without its value; a stray argument stops Fl::args short of argc.
     if (Fl::args(argc, argv, next, ourOption) == 0 || next < argc) {
         std::fprintf(err, "quorvex: unknown option or argument '%s'\n", next < argc ? argv[next] : "");
         printUsage(err);

@@ -1,11 +1,11 @@
-// The desktop keys (F1, F11, F12 and Print, Home) and the window listing the keys that F1 opens.
+// The keys no camera uses, listed once by the switch in handleDesktopKey, and the window listing all keys.
 #include "app/DesktopKeys.h"
 #include <string>
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Double_Window.H>
 // Fl_X::ewmh_supported, which tells whether a window manager takes full-screen requests, is declared
-// for programs that ask for the toolkit's internals.
+// for programs that ask for FLTK's internals.
 #define FL_INTERNALS
 #include <FL/x.H>
 #include "app/KeyHelp.h"
@@ -17,9 +17,8 @@
 
 namespace {
 
-// The list of keys. Its keys go to the town too: F1 closes it again, F11, F12, Print and Home act on the
-// town's window; Escape closes it, handled here: the toolkit's default did not close it under FLTK
-// 1.3.11 (Debian 13), though it did under 1.3.8.
+// The list of keys. The keys handleDesktopKey takes act from here too, so the one that opens the list
+// also closes it. Escape closes it, handled here: FLTK 1.3.11's default (Debian 13) does not, 1.3.8's does.
 class KeyHelpWindow : public Fl_Double_Window {
 public:
     MainWindow& town;
@@ -96,14 +95,14 @@ void toggleKeyHelp(MainWindow& mainWindow)
 
 void toggleFullScreen(Fl_Window& window)
 {
-    if (Fl_X::ewmh_supported()) {   // the window manager does it; the toolkit keeps the old size and place
+    if (Fl_X::ewmh_supported()) {   // the window manager does it; FLTK keeps the old size and place
         if (window.fullscreen_active())
             window.fullscreen_off();
         else
             window.fullscreen();
         return;
     }
-    // Without a window manager the toolkit would make a new window for full screen, and with it a new
+    // Without a window manager FLTK would make a new window for full screen, and with it a new
     // OpenGL context without the textures and programs the town keeps: cover the screen by resizing.
     static bool covering = false;
     static int before[4];

@@ -1,16 +1,16 @@
-// Keys of the desktop program that no camera uses: F1 lists the keys, F11 toggles full screen, F12 and
-// Print save the view, Home brings the fly camera back to its start. Also the window listing the keys.
+// Keys of the desktop program that no camera uses (the switch in handleDesktopKey is their one list),
+// and the window listing all keys.
 #pragma once
 
 class MainWindow;
 class Fl_Widget;
 class Fl_Window;
 
-// Acts on one of the five keys (an FLTK key number) and returns true; false for any other key.
+// Acts on one of those keys (an FLTK key number) and returns true; false for any other key.
 bool handleDesktopKey(MainWindow& mainWindow, int key);
 
 // Opens the window listing the keys beside the town's window, or closes it when it is open. While it
-// has the keyboard focus the camera keys still fly the camera, and the five keys above still work.
+// has the keyboard focus the camera keys still fly the camera, and handleDesktopKey's keys still work.
 void toggleKeyHelp(MainWindow& mainWindow);
 
 // The window that lists the keys, once it has been opened; null before.

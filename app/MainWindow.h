@@ -40,7 +40,7 @@ public:
 // largest label size that fits; other labels and every button's size and place stay. Needs the display.
 void fitButtonLabels(Fl_Group& group);
 
-// The start-up before the window is shown: the search paths (the defaults, then the data folders next
+// The start-up before the window is shown: the search paths (the defaults, then the data directories next
 // to the program in exeDir; none when it is empty), the town, then the main window around it with the
 // town's fly camera as the view's default camera. Returns the window.
 Fl_Double_Window* openTown(MainWindow& mainWindow, const std::string& exeDir = executableFolder());

@@ -86,7 +86,7 @@ void TownViewWidget::advance(uint32_t largestStep)
 
 bool TownViewWidget::resting() const
 {
-    // The toolkit hides a minimized or unmapped window; fl_alert shows its box as the modal window.
+    // FLTK hides a minimized or unmapped window; fl_alert shows its box as the modal window.
     return !visible_r() || Fl::modal() != nullptr;
 }
 
@@ -121,9 +121,9 @@ int TownViewWidget::handle(int event)
     case FL_FOCUS:
         return 1;
     case FL_KEYBOARD:   // cameras poll the keyboard with Fl::get_key instead
-        if (handleDesktopKey(*mainWindow, Fl::event_key()))   // F1, F11, F12, Print, Home
+        if (handleDesktopKey(*mainWindow, Fl::event_key()))
             return 1;
-        // Escape alone travels on, so that the toolkit closes the window as it does by default.
+        // Escape alone travels on, so that FLTK closes the window as it does by default.
         return Fl::event_key() == FL_Escape ? 0 : 1;
     case FL_SHORTCUT:   // a key nobody used, offered around: not for the cameras, which poll
         return 0;
@@ -229,7 +229,7 @@ void drawGround(FrameState& fs)
 void TownViewWidget::draw()
 {
     // A shader that fails to build raises an alert in the middle of a frame; the alert waits in a nested
-    // event loop that would redraw the view inside this frame, and the toolkit drops any alert raised in
+    // event loop that would redraw the view inside this frame, and FLTK drops any alert raised in
     // there. The nested redraw is skipped: this frame carries on once the alert is closed.
     static bool drawing = false;
     if (drawing)
@@ -279,7 +279,7 @@ void TownViewWidget::draw()
         mainWindow->frameRateOutput->value(1000.0 / d);
     }
     lastFrameClock = msClock();
-    if (saveShotAfterFrame) {   // before the toolkit swaps: the back buffer holds this frame
+    if (saveShotAfterFrame) {   // before FLTK swaps: the back buffer holds this frame
         saveShotAfterFrame = false;
         saveViewShot(w(), h());
     }

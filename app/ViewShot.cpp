@@ -22,7 +22,7 @@ std::string freeViewShotPath(const std::string& directory, std::time_t now)
     std::strftime(stamp, sizeof stamp, "quorvex-%Y%m%d-%H%M%S", &local);
     const std::string base = directory + "/" + stamp;
     std::string path = base + ".png";
-    for (int n = 2; std::filesystem::exists(path); ++n)   // two images within one second
+    for (int n = 2; std::filesystem::exists(path); ++n)   // two screenshots within one second
         path = base + "-" + std::to_string(n) + ".png";
     return path;
 }

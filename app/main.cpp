@@ -1,4 +1,4 @@
-// Program entry: the command line, the town and its window, then the toolkit's event loop.
+// Program entry: the command line, the town and its window, then FLTK's event loop.
 #include <cstdio>
 #include <fontconfig/fontconfig.h>
 #include <FL/Fl.H>
@@ -15,14 +15,14 @@ int main(int argc, char** argv)
     const int status = handleCommandLine(argc, argv, stdout, stderr);
     if (status >= 0)   // --help, --version or a mistake
         return status;
-    // The toolkit's Xft fonts use fontconfig without initialising it, which fontconfig 2.17 and later
-    // answer with a warning at every start; initialised here first, it stays quiet. If it fails,
-    // the fonts are looked up as before.
+    // FLTK's Xft fonts use fontconfig without initialising it, which fontconfig 2.17 and later answer
+    // with a warning at every start; initialised here first, it stays quiet. A failure here costs
+    // nothing: fontconfig then initialises itself on first use, warning as it would without this call.
     FcInit();
     MainWindow mainWindow;
     Fl_Double_Window* window = openTown(mainWindow);
     requireOpenGLVisual(mainWindow.townView->mode());
-    window->show(argc, argv);   // applies the toolkit's options: -geometry, -iconic, -name, ...
+    window->show(argc, argv);   // applies FLTK's options: -geometry, -iconic, -name, ...
     Fl::run();
     return 1;
 }

@@ -110,7 +110,7 @@ int FlyCamera::handleEvent(int event)
         return 1;
     case FL_DRAG:
         // The button comes from the press, not from this event: a key pressed or released during the
-        // drag becomes the toolkit's event key and would otherwise end the turn or the flight.
+        // drag becomes FLTK's event key and would otherwise end the turn or the flight.
         if (button == 1 || button == 3) {
             const float dx = static_cast<float>(Fl::event_x() - lastMouseX);
             const float dy = static_cast<float>(Fl::event_y() - lastMouseY);

@@ -7,7 +7,7 @@
 
 bool toolkitKeyIsDown(int key)
 {
-    // The toolkit clears its focus widget when our window loses the focus and sets it inside again.
+    // FLTK clears its focus widget when our window loses the focus and sets it inside again.
     const Fl_Widget* focus = Fl::focus();
     if (!focus)
         return false;

@@ -6,8 +6,8 @@
 class Map : public KelObject {
 public:
     uint32_t lastClock = 0;   // msClock() at the previous poll
-    float mapX = 0;           // added to eye-space x: horizontal pan of the picture
-    float mapY = 0;           // added to eye-space y: vertical pan of the picture
+    float mapX = 0;           // added to eye-space x: horizontal pan of the view
+    float mapY = 0;           // added to eye-space y: vertical pan of the view
     float mapZ = -2000;       // added to eye-space z: the ground plane lies 2000 units ahead
 
     // Named Map-<n> from the shared counter; offered in the "view" list.

@@ -52,7 +52,7 @@ xdotool windowmap "$window"; sleep 1
 cpu_phase "shown again"
 "$root/build/xclose" "$window" 2>/dev/null || kill "$pid"; wait "$pid" 2>/dev/null || true
 
-# An empty bump shader in the working folder, found before the real one: its alert waits unanswered.
+# An empty bump shader in the working directory, found before the real one: its alert waits unanswered.
 mkdir "$work/alert"; : > "$work/alert/ProcBump.vert"
 ln -s "$root/Textures" "$root/Shaders" "$work/alert/"
 cd "$work/alert"

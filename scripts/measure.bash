@@ -17,7 +17,7 @@ absolute_program() {
   echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
 }
 
-# A scratch folder `work`, removed at exit, when the program whose pid is in `pid` is also stopped.
+# A scratch directory `work`, removed at exit, when the program whose pid is in `pid` is also stopped.
 make_work() {
   work="$(mktemp -d)"
   pid=""

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the README's pictures of the town again, docs/town-day.png and docs/town-night.png: the program
+# Makes the README's images of the town again, docs/town-day.png and docs/town-night.png: the program
 # runs under a virtual display of its own, the fly camera backs off and climbs a little, and F12 saves
 # the 3-D view at 9 in the morning and again at 9 at night, exactly as a user's F12 would.
 # Usage: scripts/readme_pictures.sh [program, default build/quorvex]
@@ -31,7 +31,7 @@ xdotool keydown s; sleep 1.5; xdotool keyup s
 xdotool keydown e; sleep 0.6; xdotool keyup e
 sleep 1
 saved() { grep -c "^view saved to " "$work/out.txt" || true; }
-shoot() {   # shoot <docs picture>: F12, then the saved file moved into docs/
+shoot() {   # shoot <docs image>: F12, then the saved file moved into docs/
   local before; before=$(saved)
   xdotool key F12
   for _ in $(seq 40); do [ "$(saved)" -gt "$before" ] && break; sleep 0.5; done

@@ -176,7 +176,7 @@ trap 'exit 143' TERM
 for m in "${mounts[@]}"; do mount --bind "/$m" "$root/$m"; done
 
 # The working tree: tracked files and new ones git does not ignore; never build/ or .git. The root's
-# build folder stays between runs, so a run after a small change builds only what changed.
+# build directory stays between runs, so a run after a small change builds only what changed.
 say "copying $tree to $root/src"
 mkdir -p "$root/src"
 previous="$root/.src-previous"

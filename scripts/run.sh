@@ -4,7 +4,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh" --for run
-cd "$root"   # the data folders Textures/Textures and Shaders are found from here
+cd "$root"   # the data directories Textures/Textures and Shaders are found from here
 
 if [ -n "${DISPLAY:-}" ]; then
   exec "$root/build/quorvex"

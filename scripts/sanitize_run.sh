@@ -33,7 +33,7 @@ export UBSAN_OPTIONS="log_path=$shots/ubsan:print_stacktrace=1:halt_on_error=0"
 build_swapcount
 asan_rt=$(ldd "$program" | awk '/libasan/ {print $3}')
 
-cd "$root"   # the data folders are found from here
+cd "$root"   # the data directories are found from here
 SWAPCOUNT_FILE="$work/frames" SWAPCOUNT_LEAK_CHECK=1 LD_PRELOAD="${asan_rt:+$asan_rt:}$work/swapcount.so" \
   "$program" > "$work/out.txt" 2>&1 &
 pid=$!

@@ -27,7 +27,7 @@ done
 # What each command needs
 
 building=(g++ cmake make pkg-config libfltk1.3-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri
-          libpng-dev libjpeg-dev zlib1g-dev libx11-dev libfontconfig-dev)
+          libpng-dev libjpeg-dev zlib1g-dev libx11-dev libfontconfig-dev ninja-build)
 virtual_display=(xvfb xauth)
 has_display() { [ -n "${DISPLAY:-}" ]; }
 
@@ -175,30 +175,22 @@ fi
 [ "${needs[*]}" = release ] && exit 0
 
 # ---------------------------------------------------------------------------------------------
-# Configure and build: the program alone unless the tests are wanted; then everything (the default
-# target `all` is only what the package holds)
+# Configure and build with Ninja: the program alone unless the tests are wanted; then everything (the
+# default target `all` is only what the package holds). Ninja works out what changed from the files
+# the build reads (sources, headers, the texture generator) and runs CMake again itself when a build
+# file changed, so a second start with nothing to build costs it a few milliseconds.
 
-targets=(--target quorvex textures xclose)
-program_only=1
-for need in "${needs[@]}"; do [ "$need" = test ] && { targets=(--target all everything); program_only=""; }; done
+targets=(quorvex textures xclose)
+for need in "${needs[@]}"; do [ "$need" = test ] && targets=(all everything); done
 
-# A second start has nothing to build when no file the program is made from (its sources, the texture
-# generator, the build files) changed since the last build of it that went through here: then neither
-# CMake nor make is asked.
-stamp="$build/.program-built"
-if [ -n "$program_only" ] && [ -f "$stamp" ] && [ -x "$build/quorvex" ] && [ -x "$build/xclose" ] &&
-   [ -z "$(find "$root/CMakeLists.txt" "$root"/{app,world,cameras,resources,town,tools/build,tools/test/xclose,packaging} \
-           -newer "$stamp" -print -quit 2>/dev/null)" ]; then
-  exit 0
+# CMake keeps the generator a build directory was first configured with and refuses another, so one
+# configured for make (an older checkout's build/, or one made by hand) is configured again from scratch.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qx "CMAKE_GENERATOR:INTERNAL=Ninja" "$build/CMakeCache.txt"; then
+  echo "setup.sh: configuring $build again, for Ninja"
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
 fi
-# Configured once, and again when a build file is newer than the last configuration: make re-runs
-# CMake by itself, but only for a target the old configuration already knew.
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-elif [ -n "$(find "$root" -path "$build" -prune -o \( -name CMakeLists.txt -o -name '*.cmake' \) \
-             -newer "$build/Makefile" -print -quit 2>/dev/null)" ]; then
-  cmake -S "$root" -B "$build" > /dev/null
-fi
-touch "$stamp.new"   # before the build: a file changed while it runs counts as changed next time
-cmake --build "$build" -j"$(nproc)" "${targets[@]}"
-if [ -n "$program_only" ]; then mv "$stamp.new" "$stamp"; else rm -f "$stamp.new"; fi
+[ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+# Ninja's lines for a start with nothing to build (the check of the source directories CMake lists
+# files from, "no work to do") are left out; what it builds and any error show.
+(cd "$build" && ninja -j"$(nproc)" "${targets[@]}") |
+  { grep -v -e "^\[0/[0-9]*\] Re-checking globbed directories\.\.\.$" -e "^ninja: no work to do\.$" || true; }

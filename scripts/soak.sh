@@ -18,7 +18,7 @@ build_swapcount
 slow_frames() { local f; f=$(awk '{print $2}' "$work/frames" 2>/dev/null); echo "${f:-0}"; }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo 0; }
 stuck() { grep -c "^Warning! stuck behavior!$" "$work/out.txt" || true; }
-# Warnings of ticks at a normal frame rate. The toolkit runs tick k, draws and swaps frame k, so the
+# Warnings of ticks at a normal frame rate. FLTK runs tick k, draws and swaps frame k, so the
 # warnings printed between frames k-1 and k come from tick k, whose elapsed time is close to the gap
 # before frame k or before frame k-1. A tick is slow when either gap is over 60 ms (at speed 3 a
 # behaviour stepping 25 ms needs more than 8 steps beyond 66.7 ms; 60 allows for the drift between
@@ -35,7 +35,7 @@ stuck_at_normal_rate() {
          pending = 0; lastGap = $4; lastN = $2 }
        END { printf "%d", normal; if (normal) printf " (frame gaps up to %d ms around them)", worst }' "$work/out.txt"
 }
-cd "$root"   # the data folders are found from here
+cd "$root"   # the data directories are found from here
 SWAPCOUNT_FILE="$work/frames" SWAPCOUNT_MARK=1 LD_PRELOAD="$work/swapcount.so" "$program" > "$work/out.txt" 2>&1 &
 pid=$!
 find_window 30 || { echo "FAIL: the main window did not appear"; cat "$work/out.txt"; exit 1; }

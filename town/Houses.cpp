@@ -122,7 +122,7 @@ ComHouseLot1::ComHouseLot1() : KelObject("NoName", &nameCounter)
 {
     // The house's floor is at its local y = -5, so y = 5 stands it on the lot.
     addChild(new ComHouse1(), 0, 5, -30, 0);
-    // NOTE: a BillTree also draws at its own x, y, z, so these pictures stand at twice the offset.
+    // NOTE: a BillTree also draws at its own x, y, z, so these trees stand at twice the offset.
     addChild(new BillTree(-2.5f, 0, -5, 5, 10), -2.5f, 0, -5, 0);
     addChild(new BillTree(5, 0, -5, 5, 10), 5, 0, -5, 0);
 }

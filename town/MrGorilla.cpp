@@ -24,6 +24,6 @@ void MrGorilla::drawLate(FrameState&)
     // Always upright: only the turn about the vertical follows the viewer.
     const float up[3] = {0, 1, 0};
     billboardMatrix(ex, ez, x, y, z, up, billboard);
-    // NOTE: "TransTex" is never set; its initial value, unit 0, already holds the picture.
-    drawBillboardPicture(billboard, "gorillaClean.tga", program, -1, halfWidth, height);
+    // NOTE: "TransTex" is never set; its initial value, unit 0, already holds the texture.
+    drawBillboard(billboard, "gorillaClean.tga", program, -1, halfWidth, height);
 }

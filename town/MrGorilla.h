@@ -1,10 +1,10 @@
-// The giant gorilla picture: an alpha-blended billboard that turns about y to face the viewer.
+// The giant gorilla: an alpha-blended billboard that turns about y to face the viewer.
 #pragma once
 #include "world/KelObject.h"
 
 class MrGorilla : public KelObject {
 public:
-    float x, y, z;      // bottom centre of the picture, inside the object's transform
+    float x, y, z;      // bottom centre of the quad, inside the object's transform
     float height;
     float halfWidth;
 

@@ -32,8 +32,8 @@ void billboardMatrix(float ex, float ez, float x, float y, float z, const float 
     }
 }
 
-void drawBillboardPicture(const Matrix billboard, const char* texture, unsigned int program, int samplerLocation,
-                          float halfWidth, float height)
+void drawBillboard(const Matrix billboard, const char* texture, unsigned int program, int samplerLocation,
+                   float halfWidth, float height)
 {
     glPushMatrix();
         glMultMatrixf(billboard);
@@ -223,8 +223,8 @@ void BillTree::drawLate(FrameState&)
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     float ex, ez;
     viewerInObject(m, ex, ez);
-    // The viewer's up (not normalised) lets the picture tilt with the camera.
+    // The viewer's up (not normalised) lets the quad tilt with the camera.
     const float up[3] = {m[1], m[5], m[9]};
     billboardMatrix(ex, ez, x, y, z, up, billboard);
-    drawBillboardPicture(billboard, "tree4.tga", program, transTex, halfWidth, height);
+    drawBillboard(billboard, "tree4.tga", program, transTex, halfWidth, height);
 }

@@ -40,7 +40,7 @@ public:
 // Textured, alpha-blended rectangle "tree4.tga" that turns each frame to face the viewer.
 class BillTree : public KelObject {
 public:
-    float x, y, z;      // bottom centre of the picture, inside the object's transform
+    float x, y, z;      // bottom centre of the quad, inside the object's transform
     float height;
     float halfWidth;
 
@@ -58,9 +58,9 @@ void viewerInObject(const Matrix modelview, float& ex, float& ez);
 // D is the horizontal unit direction to the viewer and side = normalised up x D.
 // NOTE: a viewer straight above leaves D and side at zero (normalizeVec keeps tiny vectors).
 void billboardMatrix(float ex, float ez, float x, float y, float z, const float up[3], Matrix out);
-// The picture of a billboard placed by `billboard`: one white quad from (-halfWidth, 0) to (halfWidth,
+// Draws the billboard placed by `billboard`: one white quad from (-halfWidth, 0) to (halfWidth,
 // height), normal (0, 0, 1), with `texture` (corner (0, 0) at the bottom left) blended over what is drawn
 // through `program` (the fixed pipeline when 0). A sampler location other than -1 is set to unit 0.
 // Blending, the program, the texture and the matrix are restored or reset afterwards.
-void drawBillboardPicture(const Matrix billboard, const char* texture, unsigned int program, int samplerLocation,
-                          float halfWidth, float height);
+void drawBillboard(const Matrix billboard, const char* texture, unsigned int program, int samplerLocation,
+                   float halfWidth, float height);

@@ -1,5 +1,5 @@
 // The command line: help and version on standard output with status 0, mistakes with the usage on
-// standard error and status 2, the toolkit's options accepted for the window.
+// standard error and status 2, FLTK's options accepted for the window.
 #include <cstdio>
 #include <string>
 #include <vector>

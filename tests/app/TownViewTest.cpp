@@ -301,7 +301,7 @@ TEST_F(TownViewTest, HiddenWindowOrAnAlertRestsOnASlowTimerWhileTimeGoesOn)
         const char* why;
         std::function<void()> begin, end;
     };
-    // What the toolkit does when the window is minimized or unmapped: the window alone turns invisible.
+    // What FLTK does when the window is minimized or unmapped: the window alone turns invisible.
     const Rest rests[] = {
         {"hidden", [&] { mw.window->Fl_Widget::hide(); }, [&] { mw.window->Fl_Widget::show(); }},
         {"alert up", [&] { alert.show(); }, [&] { alert.hide(); }},
@@ -335,7 +335,7 @@ TEST_F(TownViewTest, HiddenWindowOrAnAlertRestsOnASlowTimerWhileTimeGoesOn)
         FakeClock::now += 50;
         TownViewWidget::restTick(view);   // back to the idle tick, which takes the step
         EXPECT_TRUE(Fl::has_idle(TownViewWidget::idleTick, view));
-        Fl::remove_timeout(TownViewWidget::restTick, view);   // what the toolkit does with an unrepeated timer
+        Fl::remove_timeout(TownViewWidget::restTick, view);   // what FLTK does with an unrepeated timer
         EXPECT_EQ(view->simTime - before, 400u);
         TownViewWidget::idleTick(view);
         EXPECT_EQ(view->simTime - before, 450u);
@@ -502,7 +502,7 @@ TEST_F(TownViewTest, EveryControlShowsAtEverySize)
         EXPECT_GE(mw.townView->w(), 240);
         EXPECT_GE(visibleLines(mw.viewList), 4);
         EXPECT_GE(visibleLines(mw.sightsList), 4);
-        // The toolkit's own resizing, as before the least size existed: the column keeps its width at the
+        // FLTK's own resizing of the children: the column keeps its width at the
         // window's right edge while its height follows the view's; in it the "view" list takes the change
         // of height and everything below keeps its distance from the column's bottom.
         EXPECT_EQ(controls->x(), 770 + size.w - 931);

@@ -31,7 +31,7 @@ PollResult pollAfter(FlyCamera& camera, uint32_t ms)
     return {changed, static_cast<float>(ms / 30.0)};
 }
 
-// Sends a mouse event with the given position and button, as the toolkit would deliver it.
+// Sends a mouse event with the given position and button, as FLTK would deliver it.
 int mouseEvent(FlyCamera& camera, int event, int x, int y, int button)
 {
     Fl::e_x = x;
@@ -216,7 +216,7 @@ TEST(FlyCameraTest, EachDragMeasuresFromThePreviousOneAndReleaseStopsTurning)
 
 TEST(FlyCameraTest, ADragKeepsItsButtonThroughKeyPresses)
 {
-    // A key pressed and released mid-drag becomes the toolkit's event key for the drag events that
+    // A key pressed and released mid-drag becomes FLTK's event key for the drag events that
     // follow; the button of the press must still decide what they do.
     struct Case {
         const char* label;

@@ -1,4 +1,4 @@
-// Gorilla billboard: size, placement inside its transform and the picture's orientation.
+// Gorilla billboard: size, placement inside its transform and the quad's orientation.
 #include "FeedbackCapture.h"
 #include "FixedPipeline.h"
 #include "app/FrameState.h"
@@ -13,7 +13,7 @@ TEST_F(MrGorillaTest, UprightFiftyByHundredFacingAViewerInFront)
     FrameState fs;
     feedback::Options options;
     options.halfSize = 512;
-    // The viewer is at (0, 50, 200) in the gorilla's frame; the view's tilt does not tip the picture.
+    // The viewer is at (0, 50, 200) in the gorilla's frame; the view's tilt does not tip the quad.
     auto triangles = feedback::capture([&] {
         glTranslatef(0, -50, -200);
         gorilla.drawLate(fs);

@@ -43,7 +43,7 @@ TEST(Billboard, DirectionAndSideColumns)
     const float level[3] = {0, 1, 0};
     const struct { float ex, ez; float d[3], side[3]; } cases[] = {
         {2, 50, {0, 0, 1}, {1, 0, 0}},      // straight in front
-        {40, -3, {1, 0, 0}, {0, 0, -1}},    // at +x: the picture turns to face +x
+        {40, -3, {1, 0, 0}, {0, 0, -1}},    // at +x: the quad turns to face +x
         {2, -3, {0, 0, 0}, {0, 0, 0}},      // straight above: both columns stay zero
     };
     for (const auto& c : cases) {
@@ -291,9 +291,9 @@ TEST_F(BillTreeTest, FacesAViewerInFrontAndTiltsWithItsUp)
     BillTree tree(1, 2, -3, 5, 10);
     EXPECT_EQ(tree.halfWidth, 2.5f);
     FrameState fs;
-    // The viewer stands at (1, 5, 50) in the tree's frame, straight in front of the picture, first
+    // The viewer stands at (1, 5, 50) in the tree's frame, straight in front of the quad, first
     // level (turned about y only), then looking 25 degrees down: its up direction in the tree's frame
-    // is then (0, cos 25, -sin 25), and the picture leans back with it.
+    // is then (0, cos 25, -sin 25), and the quad leans back with it.
     const float pitch = 25 * static_cast<float>(M_PI) / 180;
     const struct { float turnX, turnY; float up[3]; } viewers[] = {
         {0, 35, {0, 1, 0}}, {25, 0, {0, std::cos(pitch), -std::sin(pitch)}}};

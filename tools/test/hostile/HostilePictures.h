@@ -6,7 +6,7 @@
 
 // A PNG of flat rows (each row's bytes from `rowByte`, filter 0) with the given sides, bit depth and
 // colour type (2 RGB, 6 RGBA), compressed with zlib. `wrongAdler` spoils the stream's closing Adler-32.
-std::string flatPng(uint32_t width, uint32_t height, int depth, int colourType, bool wrongAdler = false);
+std::string flatPng(uint32_t width, uint32_t height, int depth, int colorType, bool wrongAdler = false);
 
 // An 8-bit RGB PNG whose zlib header declares a 256-byte window while its rows (`height` of `width`
 // pixels, every row the same 300-odd patterned bytes) are compressed with matches a whole row back:
