@@ -3,7 +3,7 @@
 # machine, where the timed runs are noisy. llvmpipe draws on the calling thread (LP_NUM_THREADS=0)
 # so that its shader code is counted with the frame that ran it.
 # Instrumentation starts only with the measured blocks, so the start-up runs at the lighter speed.
-# The hostile-picture worlds run in processes of their own, followed here too; a world that draws no
+# The hostile-image worlds run in processes of their own, followed here too; a world that draws no
 # measured frame within the time limit has no count (the benchmark's own lines, printed after, say so).
 # Usage: bench/callgrind_worlds.sh [build-dir] [frames] [hostile frames] [seconds per hostile world]
 #        (default: build, 20 frames per world, 2 per hostile world, 600 s)

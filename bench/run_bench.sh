@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds (if needed) and runs the town benchmark under a virtual X server from the repository root,
-# where the data folders are found. Prints the machine load before and after, since 2 cores are shared.
+# where the data directories are found. Prints the machine load before and after, since 2 cores are shared.
 # Usage: bench/run_bench.sh [build-dir] [frames] [town_bench options]   (default: build, 500 frames per
 # world; options: --world-frames N, --limit SECONDS per hostile world, --no-memory, --no-hostile)
 set -euo pipefail

@@ -37,7 +37,7 @@ int imageTypeOf(const char* fileName)
     return -1;
 }
 
-unsigned char* loadImage(const char* path, int type, int& width, int& height)
+unsigned char* readImageFile(const char* path, int type, int& width, int& height)
 {
     switch (type) {
     case 0: return readTGA(path, width, height, 4);

@@ -4,7 +4,9 @@
 
 // 0 TGA, 1 BMP, 2 GIF, 3 PNG, 4 JPEG, 5 JPG, -1 otherwise (by extension, case-insensitive).
 int imageTypeOf(const char* fileName);
-unsigned char* loadImage(const char* path, int type, int& width, int& height);
+unsigned char* readImageFile(const char* path, int type, int& width, int& height);
+// Images are read through this pointer, so that the benchmark can time each read; it starts at readImageFile.
+inline unsigned char* (*loadImage)(const char* path, int type, int& width, int& height) = readImageFile;
 // components 3 or 4; width and height are set on success only. A file too short to hold the image
 // its header declares fails before the pixel array is allocated.
 unsigned char* readTGA(const char* path, int& width, int& height, int components);

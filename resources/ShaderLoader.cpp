@@ -200,8 +200,8 @@ unsigned int loadShaderProgram(const char* vertexFile, const char* fragmentFile,
 
 bool shaderProgramsAvailable = true;
 
-void loadProgramOnce(unsigned int& program, bool& loadTried, const char* vertexFile, const char* fragmentFile,
-                     const char* alertPrefix, bool appendError)
+void loadProgramOnFirstDraw(unsigned int& program, bool& loadTried, const char* vertexFile, const char* fragmentFile,
+                            const char* alertPrefix, bool appendError)
 {
     if (program != 0 || loadTried)
         return;

@@ -23,5 +23,14 @@ extern bool shaderProgramsAvailable;
 // First-draw loading as every program user does it: when program is 0 and loadTried is clear, set
 // loadTried (so a failing pair is reported once and never retried) and load the pair; on failure show
 // an alert of alertPrefix followed, when appendError, by the loader's error text.
-void loadProgramOnce(unsigned int& program, bool& loadTried, const char* vertexFile, const char* fragmentFile,
-                     const char* alertPrefix, bool appendError = true);
+void loadProgramOnFirstDraw(unsigned int& program, bool& loadTried, const char* vertexFile, const char* fragmentFile,
+                            const char* alertPrefix, bool appendError);
+// loadProgramOnce calls through this pointer, so that the benchmark can time each build; it starts at
+// loadProgramOnFirstDraw.
+inline void (*programLoader)(unsigned int& program, bool& loadTried, const char* vertexFile, const char* fragmentFile,
+                             const char* alertPrefix, bool appendError) = loadProgramOnFirstDraw;
+inline void loadProgramOnce(unsigned int& program, bool& loadTried, const char* vertexFile, const char* fragmentFile,
+                            const char* alertPrefix, bool appendError = true)
+{
+    programLoader(program, loadTried, vertexFile, fragmentFile, alertPrefix, appendError);
+}

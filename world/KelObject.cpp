@@ -83,23 +83,27 @@ Behavior::Behavior(KelObject* owner) : owner(owner) { owner->behaviors.push_back
 
 void Behavior::advanceTo(uint32_t time) { lastTime = time; }
 
-template <void (KelObject::*Pass)(FrameState&)>
+template <void (KelObject::*Pass)(FrameState&), bool LatePass>
 static void walk(const std::vector<KelObject*>& list, FrameState& fs)
 {
     glPushMatrix();
     for (KelObject* o : list) {
         if (o == fs.camera)
             continue;
+        if (drawHook)
+            drawHook(o, LatePass, false);
         glPushMatrix();
         glMultMatrixf(o->transform);
         (o->*Pass)(fs);
         glBindTexture(GL_TEXTURE_2D, 0);   // no texture leaks into the next object
         if (!o->children.empty())
-            walk<Pass>(o->children, fs);
+            walk<Pass, LatePass>(o->children, fs);
         glPopMatrix();
+        if (drawHook)
+            drawHook(o, LatePass, true);
     }
     glPopMatrix();
 }
 
-void drawObjects(const std::vector<KelObject*>& list, FrameState& fs) { walk<&KelObject::draw>(list, fs); }
-void drawObjectsLate(const std::vector<KelObject*>& list, FrameState& fs) { walk<&KelObject::drawLate>(list, fs); }
+void drawObjects(const std::vector<KelObject*>& list, FrameState& fs) { walk<&KelObject::draw, false>(list, fs); }
+void drawObjectsLate(const std::vector<KelObject*>& list, FrameState& fs) { walk<&KelObject::drawLate, true>(list, fs); }

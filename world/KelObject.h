@@ -60,5 +60,8 @@ extern std::vector<KelObject*> theWorld;
 KelObject* addToWorld(KelObject* object, float x, float y, float z, float angle);
 
 // First (opaque) and second (blended) drawing passes; the frame's camera is skipped with its children.
+// When drawHook is set, each pass calls it just before an object (finished false) and just after the
+// object with its children (finished true); the benchmark times objects through it. Null in the program.
+inline void (*drawHook)(const KelObject* object, bool latePass, bool finished) = nullptr;
 void drawObjects(const std::vector<KelObject*>& list, FrameState& fs);
 void drawObjectsLate(const std::vector<KelObject*>& list, FrameState& fs);

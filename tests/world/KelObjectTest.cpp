@@ -195,3 +195,24 @@ TEST_F(DrawingPassTest, ChildrenFollowInTheirParentsFrameAndTheCameraIsSkipped)
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     EXPECT_EQ(m[12], 0);   // the passes leave the matrix as they found it
 }
+
+TEST_F(DrawingPassTest, TheDrawHookBracketsEachObjectWithItsChildrenInBothPasses)
+{
+    LoggingObject a("A"), child("C"), camera("Cam");
+    a.addChild(&child, 1, 0, 0, 0);
+    std::vector<KelObject*> list = {&a, &camera};
+    FrameState fs;
+    fs.camera = &camera;
+    drawLog.clear();
+    drawHook = [](const KelObject* o, bool latePass, bool finished) {
+        drawLog.push_back(std::string(finished ? "after " : "before ") + (latePass ? "late " : "draw ") +
+                          o->name.substr(0, o->name.find('-')));
+    };
+    drawObjects(list, fs);
+    drawObjectsLate(list, fs);
+    drawHook = nullptr;
+    const std::vector<std::string> expected = {
+        "before draw A", "draw A 0", "before draw C", "draw C 1", "after draw C", "after draw A",
+        "before late A", "late A 0", "before late C", "late C 1", "after late C", "after late A"};
+    EXPECT_EQ(drawLog, expected);
+}
