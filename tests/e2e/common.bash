@@ -35,14 +35,14 @@ prepare_counter() {
         fail "cannot build the frame counter"
     rm -f "$work/frames"   # a count left by an earlier run of the program would be read as this one's
 }
-# Reads the counter: drawn (frames swapped so far), width and height (the last frame's view) and in_row
-# (frames in a row drawn at that size); all 0 before the first frame.
+# Reads the counter: frame_count (frames swapped so far), frame_width and frame_height (the last
+# frame's view) and frames_in_row (frames in a row drawn at that size); all 0 before the first frame.
 frame_figures() {
     local figures
     figures=$(cat "$work/frames" 2>/dev/null)
-    read -r drawn _ width height in_row <<< "${figures:-0 0 0 0 0}"
+    read -r frame_count _ frame_width frame_height frames_in_row <<< "${figures:-0 0 0 0 0}"
 }
-frames() { frame_figures; echo "$drawn"; }
+frames() { frame_figures; echo "$frame_count"; }
 # until_frame <what> <condition>: waits, while the program runs and for two minutes at most, until the
 # condition (a command, through eval, reading frame_figures' values) holds; else fails with <what>.
 until_frame() {
@@ -53,14 +53,14 @@ until_frame() {
         kill -0 "$pid" 2>/dev/null || fail "$1: the program ended"
         sleep 0.5
     done
-    fail "$1 (after 2 minutes $drawn frames, the last $in_row of them at ${width}x$height)"
+    fail "$1 (after 2 minutes $frame_count frames, the last $frames_in_row of them at ${frame_width}x$frame_height)"
 }
 # Waits until $1 more frames than now have been drawn: the first one may have been under way already,
 # a second began after any input sent so far was queued, and one more lets the toolkit take it in.
 more_frames() {
     local target
-    frame_figures; target=$((drawn + ${1:-3}))
-    until_frame "${2:-the program drew no more frames}" "[ \"\$drawn\" -ge $target ]"
+    frame_figures; target=$((frame_count + ${1:-3}))
+    until_frame "${2:-the program drew no more frames}" "[ \"\$frame_count\" -ge $target ]"
 }
 
 start_program() {   # start_program [program options...]
@@ -74,7 +74,7 @@ start_program() {   # start_program [program options...]
     # There is no window manager to give the new window the keyboard focus the camera keys need.
     give_focus "$window"
     # The first frame loads every texture and shader, which a busy machine or a cold shader cache makes slow.
-    until_frame "the town was never drawn" '[ "$drawn" -ge 3 ]'
+    until_frame "the town was never drawn" '[ "$frame_count" -ge 3 ]'
 }
 
 # Gives X window $1 the keyboard focus and waits until it has it.
@@ -106,7 +106,7 @@ run_from() {
     # An alert has no title: it is any other visible top-level window. While one is up, closing the
     # main window does not end the program, and the frame that raised it waits.
     alert_up() { [ -n "$(xdotool search --onlyvisible --class "." 2>/dev/null | grep -vx "$window")" ]; }
-    until_frame "$1 started in $2 never drew the town" '[ "$drawn" -ge 3 ] || alert_up'
+    until_frame "$1 started in $2 never drew the town" '[ "$frame_count" -ge 3 ] || alert_up'
     alert_up && fail "an alert box appeared for $1 started in $2"
     shoot "$3.png"
     "$xclose" "$window"
@@ -120,10 +120,13 @@ printed() { grep -v "^Warning! stuck behavior!$" "$1" | sort -u; }
 # Clicks at window coordinates (x, y); returns once frames drawn after the click are on the screen.
 click_at() { xdotool mousemove --window "$window" "$1" "$2" click 1; more_frames 3 "no frame after a click at $1,$2"; }
 
-# Drags with the left button from window coordinates (x1, y) to (x2, y), by way of the middle.
+# Drags with button $4 (default the left one) from window coordinates (x1, y) to (x2, y), by way of the
+# middle. The toolkit hands on pointer motion only between frames, after the other events it has: each
+# move is let in before the next event, or a release coming first would turn the drag into plain moves.
 drag_at() {
-    xdotool mousemove --window "$window" "$1" "$3"; xdotool mousedown 1; sleep 0.3
-    xdotool mousemove --window "$window" $((($1 + $2) / 2)) "$3"; sleep 0.3
-    xdotool mousemove --window "$window" "$2" "$3"; sleep 0.3
-    xdotool mouseup 1; more_frames 3 "no frame after a drag from $1 to $2"
+    local button="${4:-1}"
+    xdotool mousemove --window "$window" "$1" "$3" mousedown "$button"
+    xdotool mousemove --window "$window" $((($1 + $2) / 2)) "$3"; more_frames 3 "no frame during a drag"
+    xdotool mousemove --window "$window" "$2" "$3"; more_frames 3 "no frame during a drag"
+    xdotool mouseup "$button"; more_frames 3 "no frame after a drag from $1 to $2"
 }

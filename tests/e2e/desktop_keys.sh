@@ -89,13 +89,13 @@ give_focus "$window"
 press Home
 camera_position
 [ "$position" = "$start_position" ] || fail "before F11, after Home, the fly camera is at $position"
-frame_figures; small_width=$width; small_height=$height
+frame_figures; small_width=$frame_width; small_height=$frame_height
 geometry_of "$window"; before="$geometry"
 press F11
 wait_for "F11 did not cover the screen" eval 'geometry_of "$window"; [ "$geometry" = "0,0 1280x1024" ]'
 # The shot once a second frame at the new size has been swapped: the first one is on the screen whole.
 until_frame "no frame drawn at the full-screen size" \
-    '[ "$width" -gt "$small_width" ] && [ "$height" -gt "$small_height" ] && [ "$in_row" -ge 2 ]'
+    '[ "$frame_width" -gt "$small_width" ] && [ "$frame_height" -gt "$small_height" ] && [ "$frames_in_row" -ge 2 ]'
 import -silent -window root "$work/full.png" 2>/dev/null || fail "screenshot failed"
 colours=$(im "$work/full.png" -crop 1000x900+5+5 +repage -format %k info:)
 expect_sky "$work/full.png" "179 179 255"
@@ -103,7 +103,7 @@ at_least "$colours" 5000 || fail "full screen shows only $colours colours: textu
 press F11
 wait_for "F11 again did not restore $before" eval 'geometry_of "$window"; [ "$geometry" = "$before" ]'
 until_frame "no frame drawn at the window's own size after F11 again" \
-    '[ "$width" -eq "$small_width" ] && [ "$height" -eq "$small_height" ] && [ "$in_row" -ge 2 ]'
+    '[ "$frame_width" -eq "$small_width" ] && [ "$frame_height" -eq "$small_height" ] && [ "$frames_in_row" -ge 2 ]'
 
 # Closing the town's window with the list open ends the program.
 press_until "F1 opened no list of keys" F1 eval 'test -n "$(visible_help)"'
