@@ -4,8 +4,7 @@
 source "$(dirname "$0")/common.bash"
 pid=""   # no program yet for the exit trap to stop
 program="$(realpath "$program")"   # it starts from a folder of its own
-cc -shared -fPIC -O2 -o "$work/swapcount.so" "$root/tools/test/swapcount/swapcount.c" -ldl || fail "cannot build the frame counter"
-frames() { local f; f=$(awk '{ print $1 }' "$work/frames" 2>/dev/null); echo "${f:-0}"; }
+prepare_counter
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 # Times the process gave up the processor or had it taken: each wait for the X server counts.
 switches() { awk '/ctxt_switches/ { n += $2 } END { print n }' "/proc/$pid/status"; }
@@ -19,7 +18,7 @@ ln -s "$root/Textures" "$work/run/Textures"
 ln -s "$root/Shaders" "$work/run/Shaders"
 : > "$work/run/ProcBump.vert"
 cd "$work/run"
-SWAPCOUNT_FILE="$work/frames" LD_PRELOAD="$work/swapcount.so" stdbuf -oL "$program" > "$work/out.txt" 2>&1 &
+SWAPCOUNT_FILE="$work/frames" LD_PRELOAD="$counter" stdbuf -oL "$program" > "$work/out.txt" 2>&1 &
 pid=$!
 window=$(timeout 30 xdotool search --sync --name "^Quorvex Zembrock!$" 2>/dev/null | head -n 1)
 [ -n "$window" ] || fail "the main window did not appear"
@@ -59,9 +58,7 @@ done
 
 # The town carries on: frames are drawn, and the fly camera turns while a key is held. (Nothing in
 # the start view moves by itself for sure: the saucer crosses it only now and then.)
-shown=$(frames)
-sleep 4
-[ "$(frames)" -gt $((shown + 10)) ] || fail "only $(( $(frames) - shown )) frames in 4 s after the alerts"
+more_frames 10 "no frames after the alerts"
 give_focus "$window"; sleep 1
 for _ in 1 2 3; do   # a key pressed just after a focus change is lost now and then
     shoot "$work/a.png"

@@ -36,8 +36,11 @@ xprop -id "$window" WM_CLASS | grep -q '= "quorvex", "Quorvex"$' || fail "window
 close_program
 
 start_with -geometry 500x600+40+50 -name town
-sleep 2
-geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
+for _ in $(seq 30); do
+    geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
+    [ "$geometry" = "500x600" ] && break
+    sleep 0.5
+done
 [ "$geometry" = "500x600" ] || fail "with -geometry 500x600+40+50 the window is $geometry"
 xwininfo -id "$window" | grep -q "Absolute upper-left X:  40" || fail "the window is not at x 40: $(xwininfo -id "$window")"
 xprop -id "$window" WM_CLASS | grep -q '= "town", "Town"$' || fail "-name town gave $(xprop -id "$window" WM_CLASS)"

@@ -12,7 +12,6 @@ unset XDG_PICTURES_DIR XDG_CONFIG_HOME
 mkdir -p "$HOME/.config"
 echo 'XDG_PICTURES_DIR="$HOME/Bilder"' > "$HOME/.config/user-dirs.dirs"
 start_program
-sleep 4
 start_position="0.000000,10.000000,0.000000"
 help_title="^Quorvex Zembrock! keys$"
 
@@ -89,23 +88,28 @@ press Escape
 wait_for "Escape did not close the list of keys" eval 'test -z "$(visible_help)"'
 kill -0 "$pid" 2>/dev/null || fail "Escape in the list of keys ended the program"
 
-# F11: the whole screen, textured, and back to the same size and place.
+# F11: the whole screen, textured, and back to the same size and place. The camera goes home first:
+# how far the flights above carried it depends on how late a busy machine saw w let go, and from
+# beyond the town's edge the view is bare sky and ground, textures or not.
 give_focus "$window"
+press Home
+camera_position
+[ "$position" = "$start_position" ] || fail "before F11, after Home, the fly camera is at $position"
+frame_figures; small_width=$frame_width; small_height=$frame_height
 geometry_of "$window"; before="$geometry"
 press F11
 wait_for "F11 did not cover the screen" eval 'geometry_of "$window"; [ "$geometry" = "0,0 1280x1024" ]'
-# The first frames at the new size may come late on a busy machine: look again for up to 12 s. Lost
-# textures never come back, so waiting cannot hide them.
-for attempt in $(seq 6); do
-    sleep 2
-    import -silent -window root "$work/full.png" 2>/dev/null || fail "screenshot failed"
-    colours=$(im "$work/full.png" -crop 1000x900+5+5 +repage -format %k info:)
-    at_least "$colours" 5000 && break
-done
+# The shot once a second frame at the new size has been swapped: the first one is on the screen whole.
+until_frame "no frame drawn at the full-screen size" \
+    '[ "$frame_width" -gt "$small_width" ] && [ "$frame_height" -gt "$small_height" ] && [ "$frames_in_row" -ge 2 ]'
+import -silent -window root "$work/full.png" 2>/dev/null || fail "screenshot failed"
+colours=$(im "$work/full.png" -crop 1000x900+5+5 +repage -format %k info:)
 expect_sky "$work/full.png" "179 179 255"
 at_least "$colours" 5000 || fail "full screen shows only $colours colours: textures lost?"
 press F11
 wait_for "F11 again did not restore $before" eval 'geometry_of "$window"; [ "$geometry" = "$before" ]'
+until_frame "no frame drawn at the window's own size after F11 again" \
+    '[ "$frame_width" -eq "$small_width" ] && [ "$frame_height" -eq "$small_height" ] && [ "$frames_in_row" -ge 2 ]'
 
 # Closing the town's window with the list open ends the program.
 press_until "F1 opened no list of keys" F1 eval 'test -n "$(visible_help)"'
@@ -114,4 +118,4 @@ for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
 kill -0 "$pid" 2>/dev/null && fail "the program went on after its window was closed with the list open"
 wait "$pid"; status=$?
 [ "$status" -eq 1 ] || fail "exit status $status, expected 1"
-echo "PASS"
+echo "PASS (full screen: $colours colours)"

@@ -5,17 +5,15 @@
 # scripts/desktop_measure.sh, not here.)
 source "$(dirname "$0")/common.bash"
 pid=""   # no program yet for the exit trap to stop
-cc -shared -fPIC -O2 -o "$work/swapcount.so" "$root/tools/test/swapcount/swapcount.c" -ldl || fail "cannot build the frame counter"
-frames() { local f; f=$(awk '{ print $1 }' "$work/frames" 2>/dev/null); echo "${f:-0}"; }
+prepare_counter
 warnings() { grep -c "^Warning! stuck behavior!$" "$work/out.txt"; }
 
 cd "$root"
-SWAPCOUNT_FILE="$work/frames" SWAPCOUNT_MARK=1 LD_PRELOAD="$work/swapcount.so" "$program" > "$work/out.txt" 2>&1 &
+SWAPCOUNT_FILE="$work/frames" SWAPCOUNT_MARK=1 LD_PRELOAD="$counter" "$program" > "$work/out.txt" 2>&1 &
 pid=$!
 window=$(timeout 30 xdotool search --sync --name "^Quorvex Zembrock!$" 2>/dev/null | head -n 1)
 [ -n "$window" ] || fail "the main window did not appear"
-for _ in $(seq 60); do [ "$(frames)" -gt 20 ] && break; sleep 0.5; done
-[ "$(frames)" -gt 20 ] || fail "only $(frames) frames in 30 s"
+until_frame "the town was not drawn" '[ "$frame_count" -gt 20 ]'
 # What normal frames give on this machine now: a busy machine makes slow frames, and they warn.
 before=$(warnings); sleep 5; normal_warnings=$(( $(warnings) - before ))
 
@@ -27,11 +25,11 @@ sleep 8
 [ "$(warnings)" -eq "$hidden_warnings" ] || fail "$(( $(warnings) - hidden_warnings )) stuck-behaviour warnings while hidden"
 
 xdotool windowmap "$window"
-sleep 5
-[ "$(frames)" -gt $((hidden_frames + 5)) ] || fail "only $(( $(frames) - hidden_frames )) frames in 5 s after mapping again"
+sleep 5   # the span the warnings were counted over before hiding
 # Eight hidden seconds caught up in one go would cost dozens of warnings: the train and the radar take
 # at most 10 steps of 25 or 31 ms per tick, about 30 warning ticks each. A slow frame gives a few.
 shown_warnings=$(( $(warnings) - hidden_warnings ))
+until_frame "no frames after mapping again" "[ \"\$frame_count\" -gt $((hidden_frames + 5)) ]"
 [ "$shown_warnings" -le $((normal_warnings + 10)) ] ||
     fail "$shown_warnings stuck-behaviour warnings in 5 s once shown again, $normal_warnings in 5 s before hiding"
 "$xclose" "$window"

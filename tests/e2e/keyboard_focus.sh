@@ -5,7 +5,6 @@
 source "$(dirname "$0")/common.bash"
 source "$(dirname "$0")/flycamera.bash"
 start_program
-sleep 4
 shots="${E2E_SHOTS:-$work}"
 
 # The controls, as "name:x,y,width,height" in the control column, which starts at (770, 5) in the window.
@@ -85,7 +84,7 @@ other=$(timeout 30 xdotool search --sync --name "^other window$" 2>/dev/null | h
 [ -n "$other" ] || fail "the other window did not appear"
 give_focus "$other"
 # The town learns of the change from its event queue, a frame or more later on a busy machine.
-sleep 1.5
+more_frames 3 "no frame after the focus moved"
 xdotool keydown w; sleep 1.5; xdotool keyup w; sleep 0.5
 camera_position; unfocused="$position"
 [ "$unfocused" = "$flown" ] || fail "w held in another window moved the camera from $flown to $unfocused"

@@ -5,13 +5,16 @@
 # with the fixed pipeline, loading no program and showing no other alert.
 source "$(dirname "$0")/common.bash"
 no_context="No OpenGL context on this display; the town needs OpenGL 2.0 with GLSL shaders."
+outputs=("$work/out.txt" "$work/err.txt")
+prepare_counter
 
 cd "$root"
 LIBGL_ALWAYS_INDIRECT=1 timeout 60 "$program" > "$work/out.txt" 2> "$work/err.txt"; status=$?
 [ "$status" -eq 2 ] || fail "without a context: exit status $status, expected 2 (stderr: $(cat "$work/err.txt"))"
 [ "$(grep -cxF "$no_context" "$work/err.txt")" -eq 1 ] || fail "without a context: stderr is $(cat "$work/err.txt")"
 
-MESA_GL_VERSION_OVERRIDE=1.4 stdbuf -oL "$program" > "$work/out.txt" 2> "$work/err.txt" &
+MESA_GL_VERSION_OVERRIDE=1.4 SWAPCOUNT_FILE="$work/frames" LD_PRELOAD="$counter" stdbuf -oL "$program" \
+    > "$work/out.txt" 2> "$work/err.txt" &
 pid=$!
 window=$(timeout 30 xdotool search --sync --name "^Quorvex Zembrock!$" 2>/dev/null | head -n 1)
 [ -n "$window" ] || fail "the main window did not appear"
@@ -27,9 +30,10 @@ line=$(cat "$work/err.txt")
     fail "stderr is: $line"
 give_focus "$alerts"
 xdotool key --window "$alerts" Return
-sleep 6
-kill -0 "$pid" 2>/dev/null || fail "the program ended after the alert"
-[ -z "$(xdotool search --onlyvisible --class "." 2>/dev/null | grep -vx "$window")" ] || fail "a second alert is up"
+# The town's first frames, which no alert but the answered one may hold up.
+others() { xdotool search --onlyvisible --class "." 2>/dev/null | grep -vx "$window" || true; }
+until_frame "no frames after the alert was answered" '[ "$frame_count" -ge 3 ] || others | grep -qvx "$alerts"'
+[ -z "$(others)" ] || fail "a second alert is up"
 shoot "$work/town.png"
 # The ground and the objects cover well over a third of the view; an undrawn view is all sky (or black).
 drawn=$(fraction "$work/town.png" "abs(255*r-178) > 3 || abs(255*g-178) > 3 || abs(255*b-255) > 3")

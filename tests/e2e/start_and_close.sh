@@ -2,7 +2,6 @@
 # The real program opens its window with the time-shift program loaded, and exits with 1 when closed.
 source "$(dirname "$0")/common.bash"
 start_program
-sleep 3
 kill -0 "$pid" 2>/dev/null || fail "the program ended on its own"
 geometry=$(xdotool getwindowgeometry "$window" | grep Geometry | awk '{print $2}')
 [ "$geometry" = "931x616" ] || fail "window geometry is $geometry"

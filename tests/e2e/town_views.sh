@@ -3,7 +3,6 @@
 # the map camera chosen in the "view" list looking straight down, and "Fly" returning.
 source "$(dirname "$0")/common.bash"
 start_program
-sleep 4
 shots="${E2E_SHOTS:-$work}"
 # On a busy machine the first frame (every texture and program) can take longer than that: wait,
 # up to a minute, until the view is no longer the black of a window not yet drawn.
@@ -25,10 +24,10 @@ at_least "$dark" 0.08 || fail "no gorilla: dark fraction $dark"
 at_least "$brick" 0.08 || fail "no brick houses: brick fraction $brick"
 at_least "$leaves" 0.08 || fail "no trees: green fraction $leaves"
 
-# Turn about half round (0.1 rad per 30 ms) to face the cars, stores and power plant.
-click_at 380 300
-xdotool keydown Left; sleep 0.9; xdotool keyup Left
-sleep 1
+# Turn 3 radians left, about half round, to face the cars, stores and power plant: a drag with the right
+# button turns by 0.01 radian a pixel, however late a busy machine sees it (a held key turns by the time
+# it is seen held).
+drag_at 500 200 300 3
 shoot "$shots/south.png"
 car=$(fraction "$shots/south.png" "r > 0.55 && g > 0.3 && g < 0.62 && b < 0.45 && r > g + 0.15")
 at_least "$car" 0.01 || fail "no orange clown car: fraction $car"

@@ -19,7 +19,6 @@ done
 [ "$manager" = "Openbox" ] || { cat "$work/openbox.txt"; fail "openbox did not start (window manager: '$manager')"; }
 
 start_program
-sleep 4
 saved_lines() { grep -c "^view saved to " "$work/out.txt"; }
 
 # Print goes to openbox, not to us: the reason for F12.
@@ -37,7 +36,11 @@ expect_sky_at() { at_least "$("$picstat" mean "$1" 760x40+0+0 "abs(255*r-179) <=
 expect_sky_at "$saved" || fail "the picture F12 saved shows no day sky"
 
 # A resize asked for below the least size stops at it.
-xdotool windowsize "$window" 300 200; sleep 2
-size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+size_now() { size=$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'); }
+size_now; first_size="$size"
+xdotool windowsize "$window" 300 200
+until_frame "the window stayed $first_size when asked for 300x200" 'size_now; [ "$size" != "$first_size" ]'
+more_frames 3 "no frame after the resize"
+size_now
 [ "$size" = "411x523" ] || fail "asked for 300x200 under openbox, the window is $size"
 echo "PASS"

@@ -70,7 +70,7 @@ bool readPng(const char* path, Picture& picture)
 }
 
 struct Rectangle {
-    int width, height, x, y;
+    int width = 0, height = 0, x = 0, y = 0;   // set by parseRectangle; zero keeps -O3 from seeing them unset
 };
 
 // "WxH+X+Y" and nothing else (no signs, spaces or other separators), not empty.

@@ -1,8 +1,10 @@
 /* Frame counter for test scripts, preloaded into the program: counts glXSwapBuffers calls and keeps
-   "<frames> <slow frames>" in the file named by SWAPCOUNT_FILE, rewritten after every swap. A slow frame
+   "<frames> <slow frames> <width> <height> <frames at that size>" in the file named by SWAPCOUNT_FILE,
+   rewritten after every swap; width and height are those of the frame's OpenGL viewport (the program
+   sets it to its view's size every frame), and the last figure counts the frames in a row of that size. A slow frame
    came more than SWAPCOUNT_SLOW_MS (default 66) ms after the previous one. With SWAPCOUNT_MARK set,
-   standard output becomes line-buffered and every swap adds "@swap <n> <ms> <gap ms>" to it, so the
-   program's own lines can be placed between frames. With SWAPCOUNT_LEAK_CHECK set, in a LeakSanitizer
+   standard output becomes line-buffered and every swap adds "@swap <n> <ms> <gap ms> <width>x<height>"
+   to it, so the program's own lines can be placed between frames. With SWAPCOUNT_LEAK_CHECK set, in a LeakSanitizer
    build the leak check runs when exit begins, before static destructors empty the global lists that hold
    the objects meant to live until the end (checked later, those objects would look unreachable); under
    valgrind's memcheck the same moment gets memcheck's full leak check. */
@@ -21,8 +23,11 @@ static void memcheckLeakCheck(void) { VALGRIND_DO_LEAK_CHECK; }
 #endif
 
 typedef void (*SwapFn)(void* display, unsigned long drawable);
+typedef void (*GetIntegervFn)(unsigned int name, int* values);
+#define VIEWPORT_NAME 0x0BA2 /* GL_VIEWPORT */
 
-static unsigned long swaps, slowSwaps;
+static unsigned long swaps, slowSwaps, swapsAtSize;
+static int lastWidth = -1, lastHeight = -1;
 static int countFd = -1;
 static int mark, leakCheck;
 static double slowMs = 66, lastSwapMs;
@@ -51,9 +56,22 @@ __attribute__((constructor)) static void setUp(void)
 void glXSwapBuffers(void* display, unsigned long drawable)
 {
     static SwapFn realSwap;
-    if (!realSwap)
+    static GetIntegervFn getIntegerv;
+    if (!realSwap) {
         realSwap = (SwapFn)dlsym(RTLD_NEXT, "glXSwapBuffers");
+        getIntegerv = (GetIntegervFn)dlsym(RTLD_DEFAULT, "glGetIntegerv");
+    }
+    int viewport[4] = {0, 0, 0, 0};
+    if (getIntegerv)
+        getIntegerv(VIEWPORT_NAME, viewport);
     realSwap(display, drawable);
+    if (viewport[2] == lastWidth && viewport[3] == lastHeight) {
+        ++swapsAtSize;
+    } else {
+        swapsAtSize = 1;
+        lastWidth = viewport[2];
+        lastHeight = viewport[3];
+    }
 
     if (leakCheck && swaps == 0) {
         /* Registered after every static constructor has run, so it runs before any static destructor. */
@@ -72,11 +90,12 @@ void glXSwapBuffers(void* display, unsigned long drawable)
     lastSwapMs = now;
     ++swaps;
     if (mark)
-        printf("@swap %lu %.0f %.0f\n", swaps, now, gap);
+        printf("@swap %lu %.0f %.0f %dx%d\n", swaps, now, gap, lastWidth, lastHeight);
     if (countFd >= 0) {
-        char text[64];
+        char text[96];
         /* Fixed width, so rewriting from offset 0 never leaves stale digits. */
-        int n = snprintf(text, sizeof text, "%12lu %12lu\n", swaps, slowSwaps);
+        int n = snprintf(text, sizeof text, "%12lu %12lu %6d %6d %12lu\n", swaps, slowSwaps, lastWidth, lastHeight,
+                         swapsAtSize);
         if (pwrite(countFd, text, (size_t)n, 0) != n)
             countFd = -1;
     }
