@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include "resources/ImageGate.h"
+#include "tools/hostile/HostilePictures.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ GateResult check(Gate gate, const std::string& bytes)
     FILE* file = std::tmpfile();
     if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
         return {};
-    const GateResult result = gate(file, kLargestPictureSide);
+    const GateResult result = gate(file, kLargestImageSide);
     std::fclose(file);
     return result;
 }
@@ -50,6 +51,19 @@ struct GateCase {
     GateVerdict verdict;
 };
 
+std::string fileBytes(const char* path)
+{
+    std::string bytes;
+    if (FILE* file = std::fopen(path, "rb")) {
+        char buffer[4096];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.append(buffer, got);
+        std::fclose(file);
+    }
+    EXPECT_FALSE(bytes.empty()) << path;
+    return bytes;
+}
+
 void expectCases(Gate gate, const std::vector<GateCase>& cases)
 {
     for (const GateCase& c : cases)
@@ -61,18 +75,11 @@ void expectCases(Gate gate, const std::vector<GateCase>& cases)
 
 std::string bigEndian32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 
-std::string chunk(const std::string& type, const std::string& data)
-{
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
-    return bigEndian32(static_cast<uint32_t>(data.size())) + type + data + bigEndian32(static_cast<uint32_t>(crc));
-}
-
 const std::string kSignature = "\x89PNG\r\n\x1a\n";
 
 std::string ihdr(uint32_t width, uint32_t height, char depth = 8, char colorType = 2)
 {
-    return chunk("IHDR", bigEndian32(width) + bigEndian32(height) + std::string{depth, colorType, 0, 0, 0});
+    return pngHeaderChunk(width, height, depth, colorType);
 }
 
 // An 8-bit RGB file whose image data is the given (unfiltered) stream, compressed; extra chunks go
@@ -83,7 +90,7 @@ std::string png(uint32_t width, uint32_t height, const std::string& stream, cons
     std::string data(size, '\0');
     compress(reinterpret_cast<Bytef*>(&data[0]), &size, reinterpret_cast<const Bytef*>(stream.data()), stream.size());
     data.resize(size);
-    return kSignature + ihdr(width, height) + extra + chunk("IDAT", data) + chunk("IEND", "");
+    return kSignature + ihdr(width, height) + extra + pngChunk("IDAT", data) + pngChunk("IEND", "");
 }
 
 std::string rows(uint32_t width, uint32_t count, char filter = 0)
@@ -137,14 +144,14 @@ TEST(PngGate, ChecksSidesChecksumsChunksAndTheInflatedRows)
         {"one row too many", png(3, 5, rows(3, 6)), kRefused},
         {"filter type 5", png(3, 5, rows(3, 5, 5)), kRefused},
         {"no end chunk", good.substr(0, good.size() - 12), kRefused},
-        {"unknown ancillary chunk", png(3, 5, rows(3, 5), chunk("teXx", "ab")), kPassed},
-        {"unknown critical chunk", png(3, 5, rows(3, 5), chunk("ABCD", "ab")), kRefused},
-        {"palette in a grey picture", kSignature + ihdr(1, 1, 8, 0) + chunk("PLTE", "abc") + chunk("IEND", ""), kRefused},
-        {"palette picture without palette", kSignature + ihdr(1, 1, 8, 3) + chunk("IEND", ""), kRefused},
-        {"bit depth 3", kSignature + ihdr(1, 1, 3, 0) + chunk("IEND", ""), kRefused},
+        {"unknown ancillary chunk", png(3, 5, rows(3, 5), pngChunk("teXx", "ab")), kPassed},
+        {"unknown critical chunk", png(3, 5, rows(3, 5), pngChunk("ABCD", "ab")), kRefused},
+        {"palette in a grey picture", kSignature + ihdr(1, 1, 8, 0) + pngChunk("PLTE", "abc") + pngChunk("IEND", ""), kRefused},
+        {"palette picture without palette", kSignature + ihdr(1, 1, 8, 3) + pngChunk("IEND", ""), kRefused},
+        {"bit depth 3", kSignature + ihdr(1, 1, 3, 0) + pngChunk("IEND", ""), kRefused},
         // 1 MB of rows declared by 30 bytes of data: past deflate's greatest ratio, refused uninflated.
-        {"65535 x 65535 with 30 bytes", kSignature + ihdr(65535, 65535) + chunk("IDAT", std::string(30, 'x')) +
-                                            chunk("IEND", ""), kRefused},
+        {"65535 x 65535 with 30 bytes", kSignature + ihdr(65535, 65535) + pngChunk("IDAT", std::string(30, 'x')) +
+                                            pngChunk("IEND", ""), kRefused},
         {"a JPEG", "\xFF\xD8\xFF\xE0", kRefused},
     });
 }
@@ -162,7 +169,7 @@ std::string compressed(const std::string& stream)
 std::string pngOf(uint32_t width, uint32_t height, char depth, char colorType, const std::string& data,
                   const std::string& extra = "")
 {
-    return kSignature + ihdr(width, height, depth, colorType) + extra + chunk("IDAT", data) + chunk("IEND", "");
+    return kSignature + ihdr(width, height, depth, colorType) + extra + pngChunk("IDAT", data) + pngChunk("IEND", "");
 }
 
 // 64 rows of 64 RGB pixels, ten different rows of noise in turn: the compressor refers 10 rows
@@ -199,8 +206,8 @@ std::string emptyBlocksThen(const std::string& raw, size_t emptyBlocks, size_t c
               bigEndian32(adler);
     std::string chunks;
     for (size_t at = 0; at < stream.size(); at += chunkBytes)
-        chunks += chunk("IDAT", stream.substr(at, chunkBytes));
-    return kSignature + ihdr(3, 5) + chunks + chunk("IEND", "");
+        chunks += pngChunk("IDAT", stream.substr(at, chunkBytes));
+    return kSignature + ihdr(3, 5) + chunks + pngChunk("IEND", "");
 }
 
 TEST(PngGate, FindsWhatTheDecoderWouldFailOnAndWhatIsNotRgb)
@@ -210,10 +217,10 @@ TEST(PngGate, FindsWhatTheDecoderWouldFailOnAndWhatIsNotRgb)
     lastChecksumWrong.back() ^= 1;
     std::string rgbaStream = compressed(std::string(5 * 13, '\0'));
     rgbaStream[rgbaStream.size() / 2] ^= 1;   // the chunk's checksum is made for the damaged bytes
-    const std::string palette = chunk("PLTE", std::string(6, '\x40'));
+    const std::string palette = pngChunk("PLTE", std::string(6, '\x40'));
     const std::string paletteRows = std::string(5 * 4, '\0');
     std::string transparencyAfterData = png(3, 5, rgbRows);
-    transparencyAfterData.insert(transparencyAfterData.size() - 12, chunk("tRNS", std::string(6, '\0')));
+    transparencyAfterData.insert(transparencyAfterData.size() - 12, pngChunk("tRNS", std::string(6, '\0')));
     expectCases(pngGate, {
         // What the decoder gives as RGB: RGB, 16-bit RGB cut to 8 bits, palette pictures.
         {"16-bit RGB", pngOf(3, 5, 16, 2, compressed(std::string(5 * (1 + 6 * 3), '\0'))), kPassed},
@@ -223,20 +230,20 @@ TEST(PngGate, FindsWhatTheDecoderWouldFailOnAndWhatIsNotRgb)
         {"RGBA with damaged data", pngOf(3, 5, 8, 6, rgbaStream), kNotRgb},
         {"grey", pngOf(3, 5, 8, 0, compressed(std::string(5 * 4, '\0'))), kNotRgb},
         {"grey and alpha", pngOf(3, 5, 8, 4, compressed(std::string(5 * 7, '\0'))), kNotRgb},
-        {"RGB with a transparent colour", png(3, 5, rgbRows, chunk("tRNS", std::string(6, '\0'))), kNotRgb},
-        {"palette with transparency", pngOf(3, 5, 8, 3, compressed(paletteRows), palette + chunk("tRNS", "\x10")), kNotRgb},
+        {"RGB with a transparent colour", png(3, 5, rgbRows, pngChunk("tRNS", std::string(6, '\0'))), kNotRgb},
+        {"palette with transparency", pngOf(3, 5, 8, 3, compressed(paletteRows), palette + pngChunk("tRNS", "\x10")), kNotRgb},
         // Transparency chunks the decoder ignores: the picture stays RGB.
-        {"RGB, transparency of the wrong length", png(3, 5, rgbRows, chunk("tRNS", std::string(4, '\0'))), kPassed},
+        {"RGB, transparency of the wrong length", png(3, 5, rgbRows, pngChunk("tRNS", std::string(4, '\0'))), kPassed},
         {"RGB, transparency after the data", transparencyAfterData, kPassed},
         {"palette, transparency before the palette",
-         pngOf(3, 5, 8, 3, compressed(paletteRows), chunk("tRNS", "\x10") + palette), kPassed},
+         pngOf(3, 5, 8, 3, compressed(paletteRows), pngChunk("tRNS", "\x10") + palette), kPassed},
         {"palette, transparency longer than the palette",
-         pngOf(3, 5, 8, 3, compressed(paletteRows), palette + chunk("tRNS", "\x10\x10\x10")), kPassed},
+         pngOf(3, 5, 8, 3, compressed(paletteRows), palette + pngChunk("tRNS", "\x10\x10\x10")), kPassed},
         // Failures the decoder meets only part-way.
         {"window as the data needs", farReferences(false), kPassed},
         {"window smaller than the data's distances", farReferences(true), kRefused},
         {"last Adler-32 wrong", pngOf(3, 5, 16, 2, lastChecksumWrong), kRefused},
-        {"text chunk over 8,000,000 bytes", png(3, 5, rgbRows, chunk("tEXt", std::string(8000001, 'a'))), kRefused},
+        {"text chunk over 8,000,000 bytes", png(3, 5, rgbRows, pngChunk("tEXt", std::string(8000001, 'a'))), kRefused},
         // 8.5 MB of stream for 50 bytes of rows: in 1 MB chunks, but not in one chunk of the size.
         {"data in chunks of 1 MB", emptyBlocksThen(rgbRows, 1700000, 1000000), kPassed},
         {"data in one chunk over 8,000,000 bytes", emptyBlocksThen(rgbRows, 1700000, 9000000), kRefused},
@@ -464,11 +471,11 @@ std::string le32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), cha
 std::string le16(uint32_t v) { return {char(v), char(v >> 8)}; }
 
 // File header, a 40-byte info header (or `infoSize` bytes of it, zero-padded), palette, data.
-std::string bmp(int32_t width, int32_t height, int depth, uint32_t compression, uint32_t colours,
+std::string bmp(int32_t width, int32_t height, int depth, uint32_t compression, uint32_t colors,
                 size_t paletteBytes, size_t dataBytes, uint32_t infoSize = 40, uint32_t imageSize = 0)
 {
     std::string info = le32(infoSize) + le32(width) + le32(height) + le16(1) + le16(depth) + le32(compression) +
-                       le32(imageSize) + le32(2835) + le32(2835) + le32(colours) + le32(0);
+                       le32(imageSize) + le32(2835) + le32(2835) + le32(colors) + le32(0);
     info.resize(infoSize, '\0');
     const uint32_t offset = 14 + infoSize + static_cast<uint32_t>(paletteBytes);
     return "BM" + le32(offset + static_cast<uint32_t>(dataBytes)) + le32(0) + le32(offset) + info +
@@ -498,6 +505,15 @@ TEST(BmpGate, ChecksHeaderPaletteAndData)
         // 8-bit 3 x 7: 4-byte rows and mask rows, so half of both is also the size of all the rows.
         {"8-bit, icon's image size equal to its rows'", bmp(3, 7, 8, 0, 0, 1024, 28, 40, 28), kPassed},
         {"4-bit with an icon's image size", bmp(33, 6, 4, 0, 0, 64, 120, 40, (20 + 8) * 6 / 2), kPassed},
+        // FLTK doubles the image size in 32 bits: with bit 31 set it still makes an icon, as in this file
+        // the fuzzer found (6 x 4 at 16 bits, read by FLTK as 6 x 2 with alpha).
+        {"found by the fuzzer", fileBytes(SOURCE_DIR "/fuzz/gate_seeds/bmp16_icon_size_bit31.bmp"), kNotRgb},
+        {"24-bit icon, image size with bit 31 set", bmp(3, 6, 24, 0, 0, 0, 72, 40, (12 + 4) * 6 / 2 + 0x80000000u), kNotRgb},
+        {"24-bit, image size with bit 30 set", bmp(3, 6, 24, 0, 0, 0, 72, 40, (12 + 4) * 6 / 2 + 0x40000000u), kPassed},
+        // Only images wider than 32 / depth pixels are icons: 8-bit 5 wide is one, 4 wide is not.
+        {"8-bit 5 wide icon", bmp(5, 4, 8, 0, 0, 1024, 32, 40, (8 + 4) * 4 / 2), kNotRgb},
+        {"8-bit 4 wide, icon's image size with bit 31 set", bmp(4, 4, 8, 0, 0, 1024, 16, 40, 16 + 0x80000000u), kPassed},
+        {"24-bit icon of one row", bmp(3, 1, 24, 0, 0, 0, 12, 40, (12 + 4) / 2), kRefused},
         {"version 5 header", bmp(3, 5, 24, 0, 0, 0, 60, 124), kPassed},
         {"OS/2 2 header", bmp(3, 5, 24, 0, 0, 0, 60, 64), kRefused},
         {"core header, 8-bit", coreBmp(4, 2, 8, 256 * 3, 8), kPassed},

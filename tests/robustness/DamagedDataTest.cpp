@@ -38,6 +38,7 @@
 #include "app/TownViewWidget.h"
 #include "world/Clock.h"
 #include "world/KelObject.h"
+#include "tools/hostile/HostilePictures.h"
 
 namespace fs = std::filesystem;
 
@@ -175,20 +176,12 @@ std::string bigEndian32(uint32_t v) { return {char(v >> 24), char(v >> 16), char
 std::string littleEndian32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
 std::string littleEndian16(uint32_t v) { return {char(v), char(v >> 8)}; }
 
-std::string pngChunk(const std::string& type, const std::string& data)
-{
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
-    return bigEndian32(static_cast<uint32_t>(data.size())) + type + data + bigEndian32(static_cast<uint32_t>(crc));
-}
-
 // A PNG of the given size, depth and colour type whose image data is the zlib stream of `rows` rows,
 // row y given by rowAt (filter byte first); `damage` may change the compressed stream.
 std::string streamedPng(uint32_t width, uint32_t height, char depth, char colorType, uint32_t rows,
                         const std::function<std::string(uint32_t)>& rowAt,
                         const std::function<void(std::string&)>& damage = nullptr)
 {
-    const std::string header = bigEndian32(width) + bigEndian32(height) + std::string{depth, colorType, 0, 0, 0};
     z_stream z{};
     deflateInit(&z, 9);
     std::string data, out(1 << 16, '\0');
@@ -207,7 +200,8 @@ std::string streamedPng(uint32_t width, uint32_t height, char depth, char colorT
     deflateEnd(&z);
     if (damage)
         damage(data);
-    return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", data) + pngChunk("IEND", "");
+    return "\x89PNG\r\n\x1a\n" + pngHeaderChunk(width, height, depth, colorType) + pngChunk("IDAT", data) +
+           pngChunk("IEND", "");
 }
 
 // An 8-bit RGB PNG of the given size whose image data is the zlib stream of `rows` rows of zeros.
@@ -291,14 +285,14 @@ std::string resizedJpeg(std::string jpeg, uint16_t width, uint16_t height, unsig
 }
 
 // A BMP: file header, 40-byte info header, `paletteBytes` of palette and then `data`.
-std::string bmp(int32_t width, int32_t height, int depth, uint32_t compression, uint32_t colours,
+std::string bmp(int32_t width, int32_t height, int depth, uint32_t compression, uint32_t colors,
                 const std::string& palette, const std::string& data)
 {
     const uint32_t offset = 54 + static_cast<uint32_t>(palette.size());
     return "BM" + littleEndian32(offset + static_cast<uint32_t>(data.size())) + littleEndian32(0) +
            littleEndian32(offset) + littleEndian32(40) + littleEndian32(width) + littleEndian32(height) +
            littleEndian16(1) + littleEndian16(depth) + littleEndian32(compression) + littleEndian32(0) +
-           littleEndian32(2835) + littleEndian32(2835) + littleEndian32(colours) + littleEndian32(0) + palette + data;
+           littleEndian32(2835) + littleEndian32(2835) + littleEndian32(colors) + littleEndian32(0) + palette + data;
 }
 
 // A file of `size` bytes that holds only its first bytes: the rest is a hole.
@@ -348,7 +342,7 @@ void damageFile(const DamageCase& c, const fs::path& path, const fs::path& textu
         fs::create_symlink(path.filename(), path.string() + ".loop");
         break;
     case Damage::PngHugeHeader:   // the header alone, declaring 65535 x 65535
-        writeFile(path, "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", bigEndian32(65535) + bigEndian32(65535) + std::string{8, 2, 0, 0, 0}));
+        writeFile(path, "\x89PNG\r\n\x1a\n" + pngHeaderChunk(65535, 65535, 8, 2));
         break;
     case Damage::PngZeros16000: writeFile(path, zeroPng(16000, 16000, 16000)); break;
     case Damage::PngMillionTinyStream: writeFile(path, zeroPng(1000000, 1000000, 1)); break;
