@@ -2,6 +2,9 @@
 # Builds the fuzz targets with clang (libFuzzer + ASan + UBSan): the TGA reader and the PNG, JPEG and BMP
 # gates, the latter checked against FLTK's decoders; runs each for the given number of seconds
 # (default 60; the gates for gate-seconds if given) from a small seed corpus. Prints the execution counts.
+# With gate-seconds 0 the gate target only reads each of its seeds once, as a fixed regression check: the
+# test suite runs it that way, so that its outcome depends on the code alone, not on what a random search
+# meets in a few seconds. Search the gates for new finds with a long run, e.g. fuzz/run_fuzz.sh 20 900.
 # Usage: fuzz/run_fuzz.sh [seconds] [gate-seconds]
 set -euo pipefail
 seconds="${1:-60}"
@@ -64,8 +67,14 @@ gate_seed bmp_rle8 "424d 00000000 00000000 3e000000 28000000 803e0000 803e0000 0
 # Inputs up to 64 KB; a passing file declares at most 512 x 512 pixels, so nothing needs much memory.
 # Leaks are not looked for: FLTK's PNG class leaks at every file it fails on, and a file the gate
 # passes that the decoder fails on is already a crash here.
-./image_gate_fuzz -max_total_time="$gate_seconds" -print_final_stats=1 -artifact_prefix="$out/artifacts/" \
-  -max_len=65536 -malloc_limit_mb=64 -rss_limit_mb=1024 -detect_leaks=0 gate_corpus gate_seeds \
+gate_options=(-print_final_stats=1 -artifact_prefix="$out/artifacts/" -max_len=65536 -malloc_limit_mb=64
+              -rss_limit_mb=1024 -detect_leaks=0)
+if [ "$gate_seconds" = 0 ]; then
+  ./image_gate_fuzz "${gate_options[@]}" gate_seeds/* > "$out/gate_fuzz.log" 2>&1 || { tail -60 "$out/gate_fuzz.log"; exit 1; }
+  echo "image_gate_fuzz: $(ls gate_seeds | wc -l) seeds read once, no crash"
+  exit 0
+fi
+./image_gate_fuzz -max_total_time="$gate_seconds" "${gate_options[@]}" gate_corpus gate_seeds \
   > "$out/gate_fuzz.log" 2>&1 || { tail -60 "$out/gate_fuzz.log"; exit 1; }
 runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/gate_fuzz.log" | grep -o '[0-9]*$')"
 echo "image_gate_fuzz: $runs executions in $gate_seconds s, no crash"

@@ -13,7 +13,8 @@ GateResult bmpGate(FILE* file, long largestSide)
 {
     const long length = file ? streamLength(file) : -1;
     unsigned char head[14 + 124];
-    if (length < 14 + 12 || !readBytes(file, head, 14 + 4) || head[0] != 'B' || head[1] != 'M')
+    // A file too short for its headers fails a read here or leaves its palette or data past the end.
+    if (length < 0 || !readBytes(file, head, 14 + 4) || head[0] != 'B' || head[1] != 'M')
         return {};
     const uint32_t dataOffset = littleEndian32(head + 10);
     const uint32_t infoSize = littleEndian32(head + 14);
@@ -73,7 +74,7 @@ GateResult bmpGate(FILE* file, long largestSide)
     const uint64_t maskBytes = (static_cast<uint64_t>(width) + 31) / 32 * 4;
     const bool icon = compression == 0 && depth >= 8 && width > 32 / depth &&
                       static_cast<uint32_t>(2u * imageSize) == (rowBytes + maskBytes) * height;
-    if (icon && height < 2)   // FLTK gives an icon of one row no rows at all
+    if (icon && height < 2)   // FLTK makes no image of an icon one row high
         return {};
     if (icon)
         height /= 2;

@@ -16,7 +16,6 @@ namespace {
 // jpeglib.h's limits, the same in libjpeg-turbo 2.1.5 and 3.1.3.
 const int kQuantTables = 4;        // NUM_QUANT_TBLS
 const int kHuffmanTables = 4;      // NUM_HUFF_TBLS
-const int kComponentsInScan = 4;   // MAX_COMPS_IN_SCAN
 const int kLargestSampling = 4;    // MAX_SAMP_FACTOR
 const int kBlocksInUnit = 10;      // D_MAX_BLOCKS_IN_MCU
 // The lowest coefficient bit a progressive scan may code: start_pass_phuff_decoder refuses Al > 13.
@@ -49,7 +48,7 @@ bool huffmanTableSound(const unsigned char* counts, const unsigned char* symbols
 struct JpegState {
     bool frame = false, progressive = false;
     std::vector<JpegComponent> components;
-    bool quant[4] = {}, dcTable[4] = {}, acTable[4] = {};
+    bool quant[kQuantTables] = {}, dcTable[kHuffmanTables] = {}, acTable[kHuffmanTables] = {};
     int scans = 0;
     long width = 0, height = 0;
 };
@@ -134,8 +133,9 @@ bool readScan(JpegState& s, const std::vector<unsigned char>& seg)
     if (seg.empty())
         return false;
     const size_t count = seg[0];
-    // get_sos: 1 to MAX_COMPS_IN_SCAN components and the length they need; kMostJpegScans is our own bound.
-    if (count < 1 || count > kComponentsInScan || seg.size() != 4 + 2 * count || ++s.scans > kMostJpegScans)
+    // get_sos: at least one component and the length they need (MAX_COMPS_IN_SCAN, 4, is never reached:
+    // the frame has at most 3 components and a scan names each once); kMostJpegScans is our own bound.
+    if (count < 1 || seg.size() != 4 + 2 * count || ++s.scans > kMostJpegScans)
         return false;
     const int first = seg[1 + 2 * count], last = seg[2 + 2 * count];
     const int high = seg[3 + 2 * count] >> 4, low = seg[3 + 2 * count] & 15;
@@ -231,11 +231,6 @@ GateResult jpegGate(FILE* file, long largestSide)
             continue;
         const bool frame = m == 0xC0 || m == 0xC1 || m == 0xC2;
         const bool skipped = (m >= 0xE0 && m <= 0xEF) || m == 0xFE;   // application data, comments
-        // Anything else is refused: a second SOI (read_markers: JERR_SOI_DUPLICATE), lossless and
-        // hierarchical frames and unknown markers (JERR_UNKNOWN_MARKER), and arithmetic coding (0xC9-0xCB
-        // and its 0xCC tables), which Debian's libjpeg reads but the gate does not check.
-        if (!frame && !skipped && m != 0xC4 && m != 0xDA && m != 0xDB && m != 0xDD)
-            return {};
         unsigned char field[2];
         if (!readBytes(file, field, 2) || bigEndian16(field) < 2)
             return {};
@@ -258,9 +253,14 @@ GateResult jpegGate(FILE* file, long largestSide)
             sound = readQuantTables(s, segment);
         else if (m == 0xDD)
             sound = size == 2;   // get_dri: the restart interval, 2 bytes
-        else {
+        else if (m == 0xDA) {
             sound = readScan(s, segment);
             marker = skipScanData(file);
+        } else {
+            // Anything else is refused: a second SOI (read_markers: JERR_SOI_DUPLICATE), lossless and
+            // hierarchical frames and unknown markers (JERR_UNKNOWN_MARKER), and arithmetic coding
+            // (0xC9-0xCB and its 0xCC tables), which Debian's libjpeg reads but the gate does not check.
+            return {};
         }
         if (!sound)
             return {};

@@ -115,7 +115,7 @@ bool walkPngChunks(FILE* file, PngHeader& header, std::vector<PngDataChunk>& dat
         const std::string name(reinterpret_cast<const char*>(type), 4);
         if (length > (name == "IDAT" ? longestData : kLargestPngChunk))   // png_check_chunk_length
             return false;
-        // The checksum covers the type and the data; IHDR's 13 bytes are kept for the header. libpng's
+        // The checksum covers the type and the data; a chunk's first 13 bytes are kept for IHDR. libpng's
         // png_crc_finish stops at a critical chunk's bad checksum and skips an ancillary one's with a
         // warning: the gate refuses both.
         uLong crc = crc32(0L, type, 4);
@@ -124,7 +124,7 @@ bool walkPngChunks(FILE* file, PngHeader& header, std::vector<PngDataChunk>& dat
             const size_t piece = std::min<size_t>(left, block.size());
             if (!readBytes(file, block.data(), piece))
                 return false;
-            if (length == 13 && left == 13)
+            if (left == length && piece >= 13)
                 std::copy(block.data(), block.data() + 13, kept);
             crc = crc32(crc, block.data(), static_cast<uInt>(piece));
             left -= static_cast<uint32_t>(piece);
@@ -158,8 +158,10 @@ bool walkPngChunks(FILE* file, PngHeader& header, std::vector<PngDataChunk>& dat
         }
         if (inData)
             dataEnded = true;
-        if (name == "IEND")   // png_read_info stops at a missing IDAT or, for colour type 3, a missing PLTE
-            return inData && (header.colorType != 3 || paletteEntries > 0);
+        // libpng stops at a missing PLTE for colour type 3; a missing IDAT ("Not enough image data") is
+        // refused below, as too little data for the rows.
+        if (name == "IEND")
+            return header.colorType != 3 || paletteEntries > 0;
         if (name == "PLTE") {   // png_handle_PLTE: once, before the data, whole entries, no more than the depth holds
             const uint32_t allowed = header.colorType == 3 ? 1u << header.bitDepth : 256;
             if (paletteEntries > 0 || inData || header.colorType == 0 || header.colorType == 4 ||
@@ -169,14 +171,13 @@ bool walkPngChunks(FILE* file, PngHeader& header, std::vector<PngDataChunk>& dat
             continue;
         }
         // png_handle_tRNS ignores a transparency chunk after the data, a second one, one before a
-        // palette, and one of the wrong length for the colour type.
+        // palette (longer than the no entries so far), and one of the wrong length for the colour type.
+        // Grey images are not RGB whatever their transparency.
         if (name == "tRNS" && !inData && !transparency) {
-            if (header.colorType == 0)
-                transparency = length == 2;
-            else if (header.colorType == 2)
+            if (header.colorType == 2)
                 transparency = length == 6;
             else if (header.colorType == 3)
-                transparency = paletteEntries > 0 && length > 0 && length <= paletteEntries;
+                transparency = length > 0 && length <= paletteEntries;
         }
         if (isUpper(type[0]))   // png_handle_unknown: an unknown critical chunk is an error
             return false;

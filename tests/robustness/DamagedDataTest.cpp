@@ -1,7 +1,7 @@
 // Damaged data files: each texture and each shader file in turn missing, empty, truncated, random or
-// replaced by another valid image or shader; then hostile ones: headers of every picture format that
-// declare gigabytes of pixels (or negative sizes, or oversized palettes), pictures that fail part-way
-// (even in their last checksum or last scan), a large picture with alpha, a JPEG of thousands of scans,
+// replaced by another valid image or shader; then hostile ones: headers of every image format that
+// declare gigabytes of pixels (or negative sizes, or oversized palettes), images that fail part-way
+// (even in their last checksum or last scan), a large image with alpha, a JPEG of thousands of scans,
 // shader files too large to read or built to exhaust the driver's compiler, a FIFO in place of a texture
 // and of a shader, a looping symlink. The town must start, draw 200 frames without an OpenGL error,
 // print the failure lines (and show the alerts) it owes, and go on drawing everything else; with a
@@ -111,7 +111,7 @@ void writeFile(const fs::path& path, const std::string& bytes)
     out << bytes;
 }
 
-// A small valid picture of 3 x 5 pixels (not a power of two) in the format that the extension names.
+// A small valid image of 3 x 5 pixels (not a power of two) in the format that the extension names.
 void writeSmallImage(const fs::path& path, const std::string& ext)
 {
     const int w = 3, h = 5;
@@ -302,7 +302,7 @@ void writeSparse(const fs::path& path, const std::string& start, uint64_t size)
     ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(size)), 0);
 }
 
-// Applies the damage to the copy of the file at path; the source folders supply the replacements.
+// Applies the damage to the copy of the file at path; the source directories supply the replacements.
 void damageFile(const DamageCase& c, const fs::path& path, const fs::path& textures, const fs::path& shaders)
 {
     const std::string original = readFile(path);
@@ -475,7 +475,7 @@ int runChild(const char* dir)
     Fl::add_timeout(0.02, dismissAlert);
     window->show();
     Fl::remove_idle(TownViewWidget::idleTick, view);   // ticks are run below, one per frame
-    // Wait for the window to be mapped: until then the toolkit draws nothing (a busy X server may take a while).
+    // Wait for the window to be mapped: until then FLTK draws nothing (a busy X server may take a while).
     for (const uint32_t start = msClock(); msClock() - start < 20000;) {
         Fl::wait(0.01);
         view->damage(FL_DAMAGE_CHILD);
@@ -489,7 +489,7 @@ int runChild(const char* dir)
     for (int i = 0; i < kFrames; ++i) {
         Fl::check();
         TownViewWidget::idleTick(view);
-        Fl::flush();   // the toolkit's redraw: the view's draw, then the buffer swap
+        Fl::flush();   // FLTK's redraw: the view's draw, then the buffer swap
         if (!view->damage())
             ++frames;
         view->make_current();
@@ -565,7 +565,7 @@ bool hasLinePrefix(const std::vector<std::string>& all, const std::string& prefi
 }
 
 // A damaged texture that still loads: a valid smaller image, or a cut-short file whose reader completes
-// the picture (ours fills missing TGA pixels with 0, the toolkit's JPEG reader fills them too); a PNG
+// the image (ours fills missing TGA pixels with 0, FLTK's JPEG reader fills them too); a PNG
 // cut short, or a BMP whose uncompressed rows are not all there, is refused.
 bool textureStillLoads(const DamageCase& c)
 {
@@ -607,7 +607,7 @@ struct TownRun {
 // Runs the town on a fresh copy of the data, damaged as c says (intact when c is null).
 void runTown(const DamageCase* c, TownRun& run)
 {
-    // The data sits one level down, so that ".." (the case folder itself) holds nothing to fall back on.
+    // The data sits one level down, so that ".." (the case directory itself) holds nothing to fall back on.
     char pattern[] = "/tmp/damaged-data-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path top = pattern, dir = top / "run";
