@@ -1,8 +1,8 @@
 // libFuzzer target for the gates of PNG, JPEG and BMP files: the input bytes go to each gate as a file in
-// memory. A gate must never read outside the input or hang. What it decides is then checked against the
-// toolkit's own decoder, which reads the same bytes from a file as the program does: a file the gate
+// memory. A gate must never read outside the input or hang. What it decides is then checked against
+// FLTK's own decoder, which reads the same bytes from a file as the program does: a file the gate
 // passes must decode in full, as 8-bit RGB of the sizes the gate gave; a file it finds not RGB must not
-// decode to RGB.
+// decode to RGB. The property is one-way: a file the gate refuses is not decoded at all.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -33,13 +33,13 @@ GateResult gateOn(GateResult (*gate)(FILE*, long), const uint8_t* data, size_t s
 
 void quiet(const char*, ...) {}
 
-// The path of a file in memory that holds the input: the toolkit classes read it as any file.
+// The path of a file in memory that holds the input: FLTK's image classes read it as any file.
 const char* inputFile(const uint8_t* data, size_t size)
 {
     static int fd = -1;
     static char path[64];
     if (fd < 0) {
-        fd = memfd_create("picture", 0);
+        fd = memfd_create("image", 0);
         std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
         Fl::warning = quiet;   // the decoders' complaints about a refused file
         Fl::error = quiet;
@@ -49,7 +49,7 @@ const char* inputFile(const uint8_t* data, size_t size)
     return path;
 }
 
-template <class ToolkitImage>
+template <class FltkImage>
 void checkAgainstDecoder(GateResult (*gate)(FILE*, long), const uint8_t* data, size_t size)
 {
     const GateResult result = gateOn(gate, data, size);
@@ -57,7 +57,7 @@ void checkAgainstDecoder(GateResult (*gate)(FILE*, long), const uint8_t* data, s
         return;
     if (result.width < 1 || result.width > kBound || result.height < 1 || result.height > kBound)
         std::abort();
-    ToolkitImage image(inputFile(data, size));
+    FltkImage image(inputFile(data, size));
     const bool rgb = image.w() > 0 && image.h() > 0 && image.d() == 3 && image.count() > 0 && image.data()[0];
     if (result.verdict == GateVerdict::Passed && (!rgb || image.w() != result.width || image.h() != result.height))
         std::abort();

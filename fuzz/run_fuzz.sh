@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer + ASan + UBSan): the TGA reader and the PNG, JPEG and BMP
-# gates, the latter checked against the toolkit's decoders; runs each for the given number of seconds
+# gates, the latter checked against FLTK's decoders; runs each for the given number of seconds
 # (default 60; the gates for gate-seconds if given) from a small seed corpus. Prints the execution counts.
+# With gate-seconds 0 the gate target only reads each of its seeds once, as a fixed regression check: the
+# test suite runs it that way, so that its outcome depends on the code alone, not on what a random search
+# meets in a few seconds. Search the gates for new finds with a long run, e.g. fuzz/run_fuzz.sh 20 900.
 # Usage: fuzz/run_fuzz.sh [seconds] [gate-seconds]
 set -euo pipefail
 seconds="${1:-60}"
@@ -13,11 +16,11 @@ mkdir -p "$out/seeds" "$out/corpus" "$out/artifacts"
 
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -fno-omit-frame-pointer -I"$root" $(fltk-config --cxxflags) \
-  "$root/fuzz/tga_fuzz.cpp" "$root/resources/ImageReaders.cpp" "$root/resources/ImageGate.cpp" \
+  "$root/fuzz/tga_fuzz.cpp" "$root/resources/ImageReaders.cpp" "$root"/resources/ImageGate*.cpp \
   -o "$out/tga_fuzz" $(fltk-config --use-images --ldflags) -lz
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -fno-omit-frame-pointer -I"$root" $(fltk-config --cxxflags) "$root/fuzz/image_gate_fuzz.cpp" \
-  "$root/resources/ImageGate.cpp" -o "$out/image_gate_fuzz" $(fltk-config --use-images --ldflags) -lz
+  "$root"/resources/ImageGate*.cpp -o "$out/image_gate_fuzz" $(fltk-config --use-images --ldflags) -lz
 
 # Writes a file from hex digits (spaces allowed).
 seed() {
@@ -53,8 +56,8 @@ cd "$out"
 runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/fuzz.log" | grep -o '[0-9]*$')"
 echo "tga_fuzz: $runs executions in $seconds s, no crash"
 
-# The gates' seeds: small pictures of each kind the decoders take (fuzz/gate_seeds), the shipped PNG,
-# JPEG and BMP pictures and a few hostile headers.
+# The gates' seeds: small images of each kind the decoders take and files the fuzzer once found
+# (fuzz/gate_seeds), the shipped PNG, JPEG and BMP images and a few hostile headers.
 mkdir -p "$out/gate_seeds" "$out/gate_corpus"
 cp "$root/fuzz/gate_seeds/"* "$root/Textures/Textures/"{metal003.png,roof1.jpg,Particle.bmp} "$out/gate_seeds/"
 gate_seed() { printf "$(echo "$2" | tr -d ' ' | sed 's/../\\x&/g')" > "$out/gate_seeds/$1"; }
@@ -62,10 +65,16 @@ gate_seed png_huge "89504e470d0a1a0a 0000000d 49484452 0000ffff 0000ffff 0802000
 gate_seed bmp_core "424d 3a000000 00000000 1a000000 0c000000 0200 0200 0100 1800 ffffff000000 0000 ff0000ff0000 0000"
 gate_seed bmp_rle8 "424d 00000000 00000000 3e000000 28000000 803e0000 803e0000 0100 0800 01000000 00000000 00000000 00000000 02000000 00000000 00000000 ffffff00 0001"
 # Inputs up to 64 KB; a passing file declares at most 512 x 512 pixels, so nothing needs much memory.
-# Leaks are not looked for: the toolkit's PNG class leaks at every file it fails on, and a file the gate
+# Leaks are not looked for: FLTK's PNG class leaks at every file it fails on, and a file the gate
 # passes that the decoder fails on is already a crash here.
-./image_gate_fuzz -max_total_time="$gate_seconds" -print_final_stats=1 -artifact_prefix="$out/artifacts/" \
-  -max_len=65536 -malloc_limit_mb=64 -rss_limit_mb=1024 -detect_leaks=0 gate_corpus gate_seeds \
+gate_options=(-print_final_stats=1 -artifact_prefix="$out/artifacts/" -max_len=65536 -malloc_limit_mb=64
+              -rss_limit_mb=1024 -detect_leaks=0)
+if [ "$gate_seconds" = 0 ]; then
+  ./image_gate_fuzz "${gate_options[@]}" gate_seeds/* > "$out/gate_fuzz.log" 2>&1 || { tail -60 "$out/gate_fuzz.log"; exit 1; }
+  echo "image_gate_fuzz: $(ls gate_seeds | wc -l) seeds read once, no crash"
+  exit 0
+fi
+./image_gate_fuzz -max_total_time="$gate_seconds" "${gate_options[@]}" gate_corpus gate_seeds \
   > "$out/gate_fuzz.log" 2>&1 || { tail -60 "$out/gate_fuzz.log"; exit 1; }
 runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$out/gate_fuzz.log" | grep -o '[0-9]*$')"
 echo "image_gate_fuzz: $runs executions in $gate_seconds s, no crash"

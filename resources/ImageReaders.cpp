@@ -1,14 +1,17 @@
-// Image readers: our own TGA decoder and the toolkit's PNG, JPEG, BMP and GIF classes, all giving
-// RGBA (or RGB for TGA) byte arrays with the bottom row first, ready for texture upload.
+// Image readers: our own TGA decoder and FLTK's PNG, JPEG, BMP and GIF classes, all giving RGBA (or
+// RGB for TGA) byte arrays with the bottom row first, ready for texture upload.
 #include "resources/ImageReaders.h"
 
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <FL/Fl_BMP_Image.H>
 #include <FL/Fl_GIF_Image.H>
@@ -215,7 +218,7 @@ unsigned char* readTGAFromFile(FILE* file, int& width, int& height, int componen
         return nullptr;
     // Our choice: the same bound on the sides as the other formats; a run-length or sparse file may
     // otherwise declare 65535 x 65535 pixels and hold enough bytes for them.
-    if (header.width > kLargestPictureSide || header.height > kLargestPictureSide)
+    if (header.width > kLargestImageSide || header.height > kLargestImageSide)
         return nullptr;
     if (header.idLength != 0 && std::fseek(file, header.idLength, SEEK_CUR) != 0)
         return nullptr;
@@ -341,12 +344,62 @@ unsigned char* readTGA(const char* path, int& width, int& height, int components
 }
 
 // ---------------------------------------------------------------------------------------------
-// Toolkit loaders
+// FLTK loaders
 
 namespace {
 
-// Copies a toolkit RGB image (top row first) into a new bottom-row-first RGBA array.
-unsigned char* rgbaFromToolkit(Fl_RGB_Image* image, int& width, int& height)
+using Gate = GateResult (*)(FILE*, long);
+
+// What fstat tells of an open file: while all of it stays the same, the file is taken to hold what it held.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+
+    bool operator==(const FileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+// A gate's verdict on the file that had this identity.
+struct KnownVerdict {
+    FileIdentity identity;
+    Gate gate;
+    GateResult result;
+};
+
+// By path. A texture name that fails is asked for at every frame: with its verdict kept, a retry of
+// the same unchanged file reads nothing and prints what the verdict prints, the same line each time.
+std::map<std::string, KnownVerdict> knownVerdicts;
+
+// The gate's verdict on the file at path, judged once per identity. The identity is taken from the
+// open file before the gate reads it, so a file changed while it is read is judged again next time.
+GateResult verdictOn(const char* path, Gate gate)
+{
+    FILE* file = std::fopen(path, "rb");
+    struct stat status;
+    if (!file || fstat(fileno(file), &status) != 0) {
+        if (file)
+            std::fclose(file);
+        return {};
+    }
+    const FileIdentity identity = {status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+    auto known = knownVerdicts.find(path);
+    if (known != knownVerdicts.end() && known->second.identity == identity && known->second.gate == gate) {
+        std::fclose(file);
+        return known->second.result;
+    }
+    const GateResult result = gate(file, kLargestImageSide);
+    std::fclose(file);
+    knownVerdicts[path] = {identity, gate, result};
+    return result;
+}
+
+// Copies an FLTK RGB image (top row first) into a new bottom-row-first RGBA array.
+unsigned char* rgbaFromFltk(Fl_RGB_Image* image, int& width, int& height)
 {
     width = image->w();
     height = image->h();
@@ -359,7 +412,7 @@ unsigned char* rgbaFromToolkit(Fl_RGB_Image* image, int& width, int& height)
     const unsigned char* source = reinterpret_cast<const unsigned char*>(image->data()[0]);
     if (!source)
         return nullptr;
-    // The toolkit's own classes pack rows tightly (ld 0); a line length is honoured if given.
+    // FLTK's own classes pack rows tightly (ld 0); a line length is honoured if given.
     const size_t sourceRow = image->ld() > 0 ? static_cast<size_t>(image->ld()) : static_cast<size_t>(width) * 3;
     const size_t pixelCount = static_cast<size_t>(width) * static_cast<size_t>(height);
     unsigned char* topFirst = new (std::nothrow) unsigned char[pixelCount * 4];
@@ -381,7 +434,7 @@ unsigned char* rgbaFromToolkit(Fl_RGB_Image* image, int& width, int& height)
 }
 
 // The GIF class is a pixmap, not an RGB image: its depth is never 3, so every GIF is refused.
-unsigned char* rgbaFromToolkit(Fl_Pixmap* image, int& width, int& height)
+unsigned char* rgbaFromFltk(Fl_Pixmap* image, int& width, int& height)
 {
     width = image->w();
     height = image->h();
@@ -391,21 +444,18 @@ unsigned char* rgbaFromToolkit(Fl_Pixmap* image, int& width, int& height)
     return nullptr;
 }
 
-// Reads path with one of the toolkit's image classes, once the file has passed the format's gate
-// (ImageGate.h). A refused file gives nothing, as a file the toolkit cannot read does, with sizes 0; a
-// sound picture that is not RGB gives its sizes and the line the toolkit's picture would have given.
-template <class ToolkitImage>
-unsigned char* loadWithToolkit(const char* path, int& width, int& height, GateResult (*gate)(FILE*, long))
+// Reads path with one of FLTK's image classes, once the file has passed the format's gate
+// (ImageGate.h). A refused file gives nothing, as a file FLTK cannot read does, with sizes 0; a sound
+// image that is not RGB gives its sizes and the line FLTK's image would have given.
+template <class FltkImage>
+unsigned char* loadWithFltk(const char* path, int& width, int& height, Gate gate)
 {
     if (!path) {
         printf("No filename given.\n");
         return nullptr;
     }
     if (gate) {
-        FILE* file = std::fopen(path, "rb");
-        const GateResult result = file ? gate(file, kLargestPictureSide) : GateResult{};
-        if (file)
-            std::fclose(file);
+        const GateResult result = verdictOn(path, gate);
         width = static_cast<int>(result.width);
         height = static_cast<int>(result.height);
         if (result.verdict == GateVerdict::NotRgb)
@@ -413,28 +463,28 @@ unsigned char* loadWithToolkit(const char* path, int& width, int& height, GateRe
         if (result.verdict != GateVerdict::Passed)
             return nullptr;
     }
-    ToolkitImage image(path);
-    return rgbaFromToolkit(&image, width, height);
+    FltkImage image(path);
+    return rgbaFromFltk(&image, width, height);
 }
 
 } // namespace
 
 unsigned char* loadJPEG(const char* path, int& width, int& height)
 {
-    return loadWithToolkit<Fl_JPEG_Image>(path, width, height, jpegGate);
+    return loadWithFltk<Fl_JPEG_Image>(path, width, height, jpegGate);
 }
 
 unsigned char* loadBMP(const char* path, int& width, int& height)
 {
-    return loadWithToolkit<Fl_BMP_Image>(path, width, height, bmpGate);
+    return loadWithFltk<Fl_BMP_Image>(path, width, height, bmpGate);
 }
 
 unsigned char* loadGIF(const char* path, int& width, int& height)
 {
-    return loadWithToolkit<Fl_GIF_Image>(path, width, height, nullptr);
+    return loadWithFltk<Fl_GIF_Image>(path, width, height, nullptr);
 }
 
 unsigned char* loadPNG(const char* path, int& width, int& height)
 {
-    return loadWithToolkit<Fl_PNG_Image>(path, width, height, pngGate);
+    return loadWithFltk<Fl_PNG_Image>(path, width, height, pngGate);
 }

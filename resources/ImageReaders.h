@@ -12,6 +12,9 @@ inline unsigned char* (*loadImage)(const char* path, int type, int& width, int& 
 unsigned char* readTGA(const char* path, int& width, int& height, int components);
 // The same on an open, seekable file positioned at the header (left open); lets the fuzzer read from memory.
 unsigned char* readTGAFromFile(FILE* file, int& width, int& height, int components);
+// FLTK's readers, each behind its format's gate (ImageGate.h) but GIF's. The gate's verdict is kept per
+// file identity (device, inode, size, modification time), so a retry of an unchanged file that failed
+// reads nothing and prints the same line.
 unsigned char* loadJPEG(const char* path, int& width, int& height);
 unsigned char* loadBMP(const char* path, int& width, int& height);
 unsigned char* loadGIF(const char* path, int& width, int& height);

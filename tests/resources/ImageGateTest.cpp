@@ -1,6 +1,7 @@
 // The gates of PNG, JPEG and BMP files, on files built in memory: what they let through, what they
 // refuse (sides out of bounds, data shorter than declared, damage the decoders would stop at, work without
-// bound) and what they find sound but not RGB.
+// bound) and what they find sound but not RGB. Every check in the gates has a row here that fails
+// without it.
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <zlib.h>
 
 #include "resources/ImageGate.h"
+#include "tools/hostile/HostilePictures.h"
 
 namespace {
 
@@ -24,7 +26,7 @@ GateResult check(Gate gate, const std::string& bytes)
     FILE* file = std::tmpfile();
     if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
         return {};
-    const GateResult result = gate(file, kLargestPictureSide);
+    const GateResult result = gate(file, kLargestImageSide);
     std::fclose(file);
     return result;
 }
@@ -50,6 +52,19 @@ struct GateCase {
     GateVerdict verdict;
 };
 
+std::string fileBytes(const char* path)
+{
+    std::string bytes;
+    if (FILE* file = std::fopen(path, "rb")) {
+        char buffer[4096];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.append(buffer, got);
+        std::fclose(file);
+    }
+    EXPECT_FALSE(bytes.empty()) << path;
+    return bytes;
+}
+
 void expectCases(Gate gate, const std::vector<GateCase>& cases)
 {
     for (const GateCase& c : cases)
@@ -61,18 +76,11 @@ void expectCases(Gate gate, const std::vector<GateCase>& cases)
 
 std::string bigEndian32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
 
-std::string chunk(const std::string& type, const std::string& data)
-{
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
-    return bigEndian32(static_cast<uint32_t>(data.size())) + type + data + bigEndian32(static_cast<uint32_t>(crc));
-}
-
 const std::string kSignature = "\x89PNG\r\n\x1a\n";
 
 std::string ihdr(uint32_t width, uint32_t height, char depth = 8, char colorType = 2)
 {
-    return chunk("IHDR", bigEndian32(width) + bigEndian32(height) + std::string{depth, colorType, 0, 0, 0});
+    return pngHeaderChunk(width, height, depth, colorType);
 }
 
 // An 8-bit RGB file whose image data is the given (unfiltered) stream, compressed; extra chunks go
@@ -83,7 +91,7 @@ std::string png(uint32_t width, uint32_t height, const std::string& stream, cons
     std::string data(size, '\0');
     compress(reinterpret_cast<Bytef*>(&data[0]), &size, reinterpret_cast<const Bytef*>(stream.data()), stream.size());
     data.resize(size);
-    return kSignature + ihdr(width, height) + extra + chunk("IDAT", data) + chunk("IEND", "");
+    return kSignature + ihdr(width, height) + extra + pngChunk("IDAT", data) + pngChunk("IEND", "");
 }
 
 std::string rows(uint32_t width, uint32_t count, char filter = 0)
@@ -131,20 +139,20 @@ TEST(PngGate, ChecksSidesChecksumsChunksAndTheInflatedRows)
         {"libpng, interlaced 1 x 1 (six empty passes)", libpngFile(1, 1, true), kPassed},
         {"8192 wide", png(8192, 1, rows(8192, 1)), kPassed},
         {"8193 wide", png(8193, 1, rows(8193, 1)), kRefused},
-        {"no rows", png(0, 5, ""), kRefused},
+        {"no columns", png(0, 5, ""), kRefused},
+        {"no rows", png(3, 0, ""), kRefused},
+        {"8193 high", png(1, 8193, rows(1, 8193)), kRefused},
         {"a byte of the data flipped", flipped, kRefused},
         {"one row short", png(3, 5, rows(3, 4)), kRefused},
         {"one row too many", png(3, 5, rows(3, 6)), kRefused},
         {"filter type 5", png(3, 5, rows(3, 5, 5)), kRefused},
         {"no end chunk", good.substr(0, good.size() - 12), kRefused},
-        {"unknown ancillary chunk", png(3, 5, rows(3, 5), chunk("teXx", "ab")), kPassed},
-        {"unknown critical chunk", png(3, 5, rows(3, 5), chunk("ABCD", "ab")), kRefused},
-        {"palette in a grey picture", kSignature + ihdr(1, 1, 8, 0) + chunk("PLTE", "abc") + chunk("IEND", ""), kRefused},
-        {"palette picture without palette", kSignature + ihdr(1, 1, 8, 3) + chunk("IEND", ""), kRefused},
-        {"bit depth 3", kSignature + ihdr(1, 1, 3, 0) + chunk("IEND", ""), kRefused},
+        {"unknown ancillary chunk", png(3, 5, rows(3, 5), pngChunk("teXx", "ab")), kPassed},
+        {"unknown critical chunk", png(3, 5, rows(3, 5), pngChunk("ABCD", "ab")), kRefused},
+        {"bit depth 3", kSignature + ihdr(1, 1, 3, 0) + pngChunk("IEND", ""), kRefused},
         // 1 MB of rows declared by 30 bytes of data: past deflate's greatest ratio, refused uninflated.
-        {"65535 x 65535 with 30 bytes", kSignature + ihdr(65535, 65535) + chunk("IDAT", std::string(30, 'x')) +
-                                            chunk("IEND", ""), kRefused},
+        {"65535 x 65535 with 30 bytes", kSignature + ihdr(65535, 65535) + pngChunk("IDAT", std::string(30, 'x')) +
+                                            pngChunk("IEND", ""), kRefused},
         {"a JPEG", "\xFF\xD8\xFF\xE0", kRefused},
     });
 }
@@ -162,11 +170,11 @@ std::string compressed(const std::string& stream)
 std::string pngOf(uint32_t width, uint32_t height, char depth, char colorType, const std::string& data,
                   const std::string& extra = "")
 {
-    return kSignature + ihdr(width, height, depth, colorType) + extra + chunk("IDAT", data) + chunk("IEND", "");
+    return kSignature + ihdr(width, height, depth, colorType) + extra + pngChunk("IDAT", data) + pngChunk("IEND", "");
 }
 
 // 64 rows of 64 RGB pixels, ten different rows of noise in turn: the compressor refers 10 rows
-// (1930 bytes) back. With the header's window cut to 256 bytes, the decoder, which inflates a row at a
+// (1930 bytes) back. With the header's window cut to 256 bytes, libpng, which inflates a row at a
 // time, refuses the stream; in one large buffer the same distances would still be allowed.
 std::string farReferences(bool windowTooSmall)
 {
@@ -199,8 +207,8 @@ std::string emptyBlocksThen(const std::string& raw, size_t emptyBlocks, size_t c
               bigEndian32(adler);
     std::string chunks;
     for (size_t at = 0; at < stream.size(); at += chunkBytes)
-        chunks += chunk("IDAT", stream.substr(at, chunkBytes));
-    return kSignature + ihdr(3, 5) + chunks + chunk("IEND", "");
+        chunks += pngChunk("IDAT", stream.substr(at, chunkBytes));
+    return kSignature + ihdr(3, 5) + chunks + pngChunk("IEND", "");
 }
 
 TEST(PngGate, FindsWhatTheDecoderWouldFailOnAndWhatIsNotRgb)
@@ -210,12 +218,12 @@ TEST(PngGate, FindsWhatTheDecoderWouldFailOnAndWhatIsNotRgb)
     lastChecksumWrong.back() ^= 1;
     std::string rgbaStream = compressed(std::string(5 * 13, '\0'));
     rgbaStream[rgbaStream.size() / 2] ^= 1;   // the chunk's checksum is made for the damaged bytes
-    const std::string palette = chunk("PLTE", std::string(6, '\x40'));
+    const std::string palette = pngChunk("PLTE", std::string(6, '\x40'));
     const std::string paletteRows = std::string(5 * 4, '\0');
     std::string transparencyAfterData = png(3, 5, rgbRows);
-    transparencyAfterData.insert(transparencyAfterData.size() - 12, chunk("tRNS", std::string(6, '\0')));
+    transparencyAfterData.insert(transparencyAfterData.size() - 12, pngChunk("tRNS", std::string(6, '\0')));
     expectCases(pngGate, {
-        // What the decoder gives as RGB: RGB, 16-bit RGB cut to 8 bits, palette pictures.
+        // What FLTK gives as RGB: RGB, 16-bit RGB cut to 8 bits, palette images.
         {"16-bit RGB", pngOf(3, 5, 16, 2, compressed(std::string(5 * (1 + 6 * 3), '\0'))), kPassed},
         {"palette", pngOf(3, 5, 8, 3, compressed(paletteRows), palette), kPassed},
         // Alpha, grey or a transparent colour: decided from the header, the data never inflated.
@@ -223,20 +231,20 @@ TEST(PngGate, FindsWhatTheDecoderWouldFailOnAndWhatIsNotRgb)
         {"RGBA with damaged data", pngOf(3, 5, 8, 6, rgbaStream), kNotRgb},
         {"grey", pngOf(3, 5, 8, 0, compressed(std::string(5 * 4, '\0'))), kNotRgb},
         {"grey and alpha", pngOf(3, 5, 8, 4, compressed(std::string(5 * 7, '\0'))), kNotRgb},
-        {"RGB with a transparent colour", png(3, 5, rgbRows, chunk("tRNS", std::string(6, '\0'))), kNotRgb},
-        {"palette with transparency", pngOf(3, 5, 8, 3, compressed(paletteRows), palette + chunk("tRNS", "\x10")), kNotRgb},
-        // Transparency chunks the decoder ignores: the picture stays RGB.
-        {"RGB, transparency of the wrong length", png(3, 5, rgbRows, chunk("tRNS", std::string(4, '\0'))), kPassed},
+        {"RGB with a transparent colour", png(3, 5, rgbRows, pngChunk("tRNS", std::string(6, '\0'))), kNotRgb},
+        {"palette with transparency", pngOf(3, 5, 8, 3, compressed(paletteRows), palette + pngChunk("tRNS", "\x10")), kNotRgb},
+        // Transparency chunks libpng ignores: the image stays RGB.
+        {"RGB, transparency of the wrong length", png(3, 5, rgbRows, pngChunk("tRNS", std::string(4, '\0'))), kPassed},
         {"RGB, transparency after the data", transparencyAfterData, kPassed},
         {"palette, transparency before the palette",
-         pngOf(3, 5, 8, 3, compressed(paletteRows), chunk("tRNS", "\x10") + palette), kPassed},
+         pngOf(3, 5, 8, 3, compressed(paletteRows), pngChunk("tRNS", "\x10") + palette), kPassed},
         {"palette, transparency longer than the palette",
-         pngOf(3, 5, 8, 3, compressed(paletteRows), palette + chunk("tRNS", "\x10\x10\x10")), kPassed},
-        // Failures the decoder meets only part-way.
+         pngOf(3, 5, 8, 3, compressed(paletteRows), palette + pngChunk("tRNS", "\x10\x10\x10")), kPassed},
+        // Failures libpng meets only part-way.
         {"window as the data needs", farReferences(false), kPassed},
         {"window smaller than the data's distances", farReferences(true), kRefused},
         {"last Adler-32 wrong", pngOf(3, 5, 16, 2, lastChecksumWrong), kRefused},
-        {"text chunk over 8,000,000 bytes", png(3, 5, rgbRows, chunk("tEXt", std::string(8000001, 'a'))), kRefused},
+        {"text chunk over 8,000,000 bytes", png(3, 5, rgbRows, pngChunk("tEXt", std::string(8000001, 'a'))), kRefused},
         // 8.5 MB of stream for 50 bytes of rows: in 1 MB chunks, but not in one chunk of the size.
         {"data in chunks of 1 MB", emptyBlocksThen(rgbRows, 1700000, 1000000), kPassed},
         {"data in one chunk over 8,000,000 bytes", emptyBlocksThen(rgbRows, 1700000, 9000000), kRefused},
@@ -244,6 +252,72 @@ TEST(PngGate, FindsWhatTheDecoderWouldFailOnAndWhatIsNotRgb)
     const GateResult rgba = check(pngGate, pngOf(3, 5, 8, 6, compressed(std::string(5 * 13, '\0'))));
     EXPECT_EQ(rgba.width, 3);
     EXPECT_EQ(rgba.height, 5);
+}
+
+// The file with its IHDR chunk (always the first) replaced.
+std::string withHeader(const std::string& file, const std::string& header)
+{
+    return file.substr(0, 8) + header + file.substr(8 + 25);
+}
+
+// An IHDR chunk with any bytes: sides, depth, colour type, compression, filter and interlace methods.
+std::string header13(uint32_t width, uint32_t height, char depth, char colorType, char compression, char filter,
+                     char interlace)
+{
+    return pngChunk("IHDR", bigEndian32(width) + bigEndian32(height) +
+                                std::string{depth, colorType, compression, filter, interlace});
+}
+
+// Rules on each chunk that libpng stops at (or that the gate refuses beyond it), each alone in a file that
+// is otherwise sound.
+TEST(PngGate, RefusesEachBrokenChunkRule)
+{
+    const std::string rgbRows = rows(3, 5);
+    const std::string good = png(3, 5, rgbRows);
+    const std::string data = compressed(rgbRows);
+    std::string signatureDamaged = good, endChecksumWrong = good, damagedData = data;
+    signatureDamaged[0] = '\x88';
+    endChecksumWrong.back() ^= 1;
+    damagedData[damagedData.size() / 2] ^= 0x55;
+    const std::string palette = pngChunk("PLTE", std::string(6, '\x40'));
+    const std::string paletteRows(5 * 4, '\0'), greyRows(5 * 4, '\0'), oneBitRows(5 * 2, '\0');
+    const std::string end = pngChunk("IEND", "");
+    expectCases(pngGate, {
+        {"signature damaged", signatureDamaged, kRefused},
+        {"chunk named with a digit", png(3, 5, rgbRows, pngChunk("t3Xt", "ab")), kRefused},
+        {"end chunk's checksum wrong", endChecksumWrong, kRefused},
+        {"header renamed to an ancillary chunk", withHeader(good, pngChunk("iHDR", good.substr(16, 13))), kRefused},
+        {"header of 14 bytes", withHeader(good, pngChunk("IHDR", good.substr(16, 13) + '\0')), kRefused},
+        {"compression method 1", withHeader(good, header13(3, 5, 8, 2, 1, 0, 0)), kRefused},
+        {"filter method 1", withHeader(good, header13(3, 5, 8, 2, 0, 1, 0)), kRefused},
+        {"interlace method 2", withHeader(libpngFile(13, 7, true), header13(13, 7, 8, 2, 0, 0, 2)), kRefused},
+        {"image data split by another chunk", kSignature + ihdr(3, 5) + pngChunk("IDAT", data.substr(0, 5)) +
+                                                  pngChunk("teXt", "ab") + pngChunk("IDAT", data.substr(5)) + end, kRefused},
+        {"RGB with damaged data, checksums right", pngOf(3, 5, 8, 2, damagedData), kRefused},
+        {"a byte after the zlib stream", pngOf(3, 5, 8, 2, data + '\0'), kRefused},
+        {"one row short, then a byte", pngOf(3, 5, 8, 2, compressed(rows(3, 4)) + '\0'), kRefused},
+        {"image data chunk after the stream's end", kSignature + ihdr(3, 5) + pngChunk("IDAT", data) +
+                                                        pngChunk("IDAT", std::string(1, '\0')) + end, kRefused},
+        // RGBA is not RGB, but 64 MB of rows in 30 bytes is refused before that is said.
+        {"RGBA 8192 x 8192 in 30 bytes", pngOf(8192, 8192, 8, 6, std::string(30, 'x')), kRefused},
+        {"grey at bit depth 3", pngOf(3, 5, 3, 0, compressed(oneBitRows)), kRefused},
+        // Palettes.
+        {"palette image without palette", pngOf(3, 5, 8, 3, compressed(paletteRows)), kRefused},
+        {"two palettes", pngOf(3, 5, 8, 3, compressed(paletteRows), palette + palette), kRefused},
+        {"palette after the data", kSignature + ihdr(3, 5, 8, 3) + pngChunk("IDAT", compressed(paletteRows)) + palette + end,
+         kRefused},
+        {"palette in a grey image", pngOf(3, 5, 8, 0, compressed(greyRows), palette), kRefused},
+        {"palette of 7 bytes in an RGB image", png(3, 5, rgbRows, pngChunk("PLTE", std::string(7, '\x40'))), kRefused},
+        {"empty palette in an RGB image", png(3, 5, rgbRows, pngChunk("PLTE", "")), kRefused},
+        {"2 colours at bit depth 1", pngOf(3, 5, 1, 3, compressed(oneBitRows), palette), kPassed},
+        {"3 colours at bit depth 1", pngOf(3, 5, 1, 3, compressed(oneBitRows), pngChunk("PLTE", std::string(9, '\x40'))),
+         kRefused},
+        // Transparency chunks libpng ignores leave the image RGB; the first one taken stays.
+        {"palette with an empty transparency chunk", pngOf(3, 5, 8, 3, compressed(paletteRows), palette + pngChunk("tRNS", "")),
+         kPassed},
+        {"RGB, a transparent colour, then one of the wrong length",
+         png(3, 5, rgbRows, pngChunk("tRNS", std::string(6, '\0')) + pngChunk("tRNS", std::string(4, '\0'))), kNotRgb},
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -330,7 +404,7 @@ std::string inserted(const std::string& jpeg, unsigned char beforeMarker, const 
 }
 
 // The file with its last scan repeated until it holds `scans` scans (a refinement scan repeated only
-// warns the decoder, which decodes every copy again).
+// warns libjpeg, which decodes every copy again).
 std::string withScans(const std::string& jpeg, size_t scans)
 {
     const Segment last = segment(jpeg, 0xDA, -1);
@@ -366,9 +440,11 @@ TEST(JpegGate, ChecksTheFrameHeaderAgainstTheFileLength)
     expectCases(jpegGate, {
         {"baseline", baseline, kPassed},
         {"progressive", progressive, kPassed},
-        // Cut short, the decoder fills the rest; the half left holds far more than a bit per block.
+        // Cut short, libjpeg fills the rest; the half left holds far more than a bit per block.
         {"baseline cut in half", baseline.substr(0, baseline.size() / 2), kPassed},
         {"8193 wide", reframed(baseline, 0xC0, 8193, 48), kRefused},
+        {"8193 x 8", reframed(baseline, 0xC0, 8193, 8), kRefused},
+        {"8 x 8193", reframed(baseline, 0xC0, 8, 8193), kRefused},
         {"no rows", reframed(baseline, 0xC0, 64, 0), kRefused},
         // 8000 x 8000 needs 1,000,000 blocks per component: at least 375 KB at one bit each.
         {"8000 x 8000 in a few hundred bytes", reframed(baseline, 0xC0, 8000, 8000), kRefused},
@@ -398,22 +474,35 @@ TEST(JpegGate, FindsWhatTheDecoderWouldFailOnInAnyMarker)
     const std::string dqtPrecision2 = std::string("\xFF\xDB\x00\x83\x22", 5) + std::string(128, '\x10');
     std::string dqtShort = dqt2.substr(0, 68);
     dqtShort[3] = 0x42;   // 64 bytes: the table's slot and 63 of its 64 values
+    // A segment one byte longer than its fields, the byte at its end (before a scan's coded data).
+    auto longer = [](std::string jpeg, unsigned char marker) {
+        const Segment found = segment(jpeg, marker);
+        const size_t fieldsEnd = found.at + 2 + (byteOf(jpeg, found.at + 2) << 8 | byteOf(jpeg, found.at + 3));
+        jpeg.insert(fieldsEnd, 1, '\0');
+        jpeg[found.at + 3] = static_cast<char>(byteOf(jpeg, found.at + 3) + 1);
+        return jpeg;
+    };
+    const Segment frameAt = segment(baseline, 0xC0);
+    std::string huffman257 = std::string("\xFF\xC4\x01\x14\x12", 5) + std::string(14, '\0') + "\x02\xFF" + std::string(257, 'x');
+    std::string huffmanShort = std::string("\xFF\xC4\x00\x15\x12", 5) + std::string(2, '\0') + "\x05" +
+                               std::string(13, '\0') + "xy";
+    const std::string progressiveAc0 = inserted(progressive, 0xDA, huffman(0x10, 1, 5));   // AC table 0 before any scan
     // A second frame header, its components renamed.
     const Segment frame = segment(baseline, 0xC0);
     std::string secondFrame = baseline.substr(frame.at, frame.end - frame.at);
     for (size_t c = 0; c < 3; ++c)
         secondFrame[10 + 3 * c] = static_cast<char>(20 + c);
     expectCases(jpegGate, {
-        {"grey (the toolkit gives RGB)", grey, kPassed},
+        {"grey (FLTK gives RGB)", grey, kPassed},
         {"restart markers", jpegFile(16, 48, false, JCS_RGB, 1), kPassed},
-        {"CMYK (the toolkit cannot give RGB)", jpegFile(16, 16, false, JCS_CMYK), kRefused},
+        {"CMYK (FLTK cannot give RGB)", jpegFile(16, 16, false, JCS_CMYK), kRefused},
         {"two components", jpegFile(16, 16, false, JCS_UNKNOWN), kRefused},
         {"12-bit samples", withByte(baseline, 0xC0, 0, 4, 12), kRefused},
-        // Work without bound: every scan walks the whole picture again.
+        // Work without bound: every scan walks the whole image again.
         {"100 scans", withScans(progressive, 100), kPassed},
         {"101 scans", withScans(progressive, 101), kRefused},
         {"3000 scans", withScans(progressive, 3000), kRefused},
-        // Damage in the last scan's header, which the decoder meets after all the others.
+        // Damage in the last scan's header, which libjpeg meets after all the others.
         {"last scan's band past coefficient 63", withByte(progressive, 0xDA, -1, 6 + 2 * 1, 64), kRefused},
         {"AC band of two components", withByte(withByte(progressive, 0xDA, 0, 5 + 2 * 3, 1), 0xDA, 0, 6 + 2 * 3, 5), kRefused},
         {"refinement by two bits", withByte(progressive, 0xDA, -1, 7 + 2 * 1, 0x20), kRefused},
@@ -450,7 +539,37 @@ TEST(JpegGate, FindsWhatTheDecoderWouldFailOnInAnyMarker)
         {"quantisation table cut short", inserted(baseline, 0xDA, dqtShort), kRefused},
         {"restart interval of 3 bytes", inserted(baseline, 0xDA, std::string("\xFF\xDD\x00\x05\x00\x01\x00", 7)), kRefused},
         {"no scan", baseline.substr(0, segment(baseline, 0xDA).at) + "\xFF\xD9", kRefused},
-        // Cut short in the scan data, the decoder fills the rest; cut in a marker segment, it fails.
+        // One broken field each, in a file otherwise sound.
+        {"starts with EOI instead of SOI", "\xFF\xD9" + baseline.substr(2), kRefused},
+        {"frame header with a byte to spare", longer(baseline, 0xC0), kRefused},
+        {"frame header of 5 bytes", baseline.substr(0, frameAt.at) + std::string("\xFF\xC0\x00\x07\x08\x00\x10\x00\x10", 9) +
+                                        baseline.substr(frameAt.end), kRefused},
+        {"horizontal sampling 5", withByte(baseline, 0xC0, 0, 11, 0x51), kRefused},
+        {"vertical sampling 5", withByte(baseline, 0xC0, 0, 11, 0x15), kRefused},
+        {"Huffman table of 257 symbols", inserted(baseline, 0xDA, huffman257), kRefused},
+        {"Huffman symbols cut short", inserted(baseline, 0xDA, huffmanShort), kRefused},
+        {"quantisation table slot 4", inserted(baseline, 0xDA, std::string("\xFF\xDB\x00\x43\x04", 5) + std::string(64, '\x10')),
+         kRefused},
+        {"quantisation segment of length 1", inserted(baseline, 0xDA, std::string("\xFF\xDB\x00\x01", 4)), kRefused},
+        {"empty scan header", inserted(baseline, 0xDA, std::string("\xFF\xDA\x00\x02", 4)), kRefused},
+        {"scan of no components", inserted(baseline, 0xDA, std::string("\xFF\xDA\x00\x06\x00\x00\x3F\x00", 8)), kRefused},
+        {"scan header with a byte to spare", longer(baseline, 0xDA), kRefused},
+        {"sequential DC table 4", withByte(baseline, 0xDA, 0, 6, 0x40), kRefused},
+        {"sequential AC table 4", withByte(baseline, 0xDA, 0, 6, 0x04), kRefused},
+        {"sequential DC table undefined", withByte(baseline, 0xDA, 0, 6, 0x30), kRefused},
+        {"sequential AC table undefined", withByte(baseline, 0xDA, 0, 6, 0x03), kRefused},
+        {"progressive, AC table 0 defined first", progressiveAc0, kPassed},
+        {"progressive DC table 4", withByte(progressiveAc0, 0xDA, 0, 6, 0x40), kRefused},
+        {"progressive DC table undefined", withByte(progressive, 0xDA, 0, 6, 0x30), kRefused},
+        {"progressive AC table 4", withByte(progressive, 0xDA, -1, 6, 0x04), kRefused},
+        {"progressive DC scan of coefficients 0 to 5", withByte(progressive, 0xDA, 0, 6 + 2 * 3, 5), kRefused},
+        {"AC band 5 to 4", withByte(withByte(progressive, 0xDA, -1, 5 + 2 * 1, 5), 0xDA, -1, 6 + 2 * 1, 4), kRefused},
+        {"a stray byte between segments", inserted(baseline, 0xDB, std::string(1, '\0')), kRefused},
+        {"AC band of three components, their tables defined",
+         withByte(withByte(inserted(progressiveAc0, 0xDA, huffman(0x11, 1, 5)), 0xDA, 0, 5 + 2 * 3, 1), 0xDA, 0, 6 + 2 * 3, 5),
+         kRefused},
+        {"cut in a Huffman table after the first scan", progressive.substr(0, segment(progressive, 0xC4, -1).at + 10), kRefused},
+        // Cut short in the scan data, libjpeg fills the rest; cut in a marker segment, it fails.
         {"cut in the last scan's data", progressive.substr(0, lastScan.end - 1), kPassed},
         {"cut in a Huffman table", baseline.substr(0, segment(baseline, 0xC4).at + 10), kRefused},
         {"cut in a comment", inserted(baseline, 0xDB, std::string("\xFF\xFE\x00\x40", 4)).substr(0, 30), kRefused},
@@ -464,11 +583,11 @@ std::string le32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), cha
 std::string le16(uint32_t v) { return {char(v), char(v >> 8)}; }
 
 // File header, a 40-byte info header (or `infoSize` bytes of it, zero-padded), palette, data.
-std::string bmp(int32_t width, int32_t height, int depth, uint32_t compression, uint32_t colours,
+std::string bmp(int32_t width, int32_t height, int depth, uint32_t compression, uint32_t colors,
                 size_t paletteBytes, size_t dataBytes, uint32_t infoSize = 40, uint32_t imageSize = 0)
 {
     std::string info = le32(infoSize) + le32(width) + le32(height) + le16(1) + le16(depth) + le32(compression) +
-                       le32(imageSize) + le32(2835) + le32(2835) + le32(colours) + le32(0);
+                       le32(imageSize) + le32(2835) + le32(2835) + le32(colors) + le32(0);
     info.resize(infoSize, '\0');
     const uint32_t offset = 14 + infoSize + static_cast<uint32_t>(paletteBytes);
     return "BM" + le32(offset + static_cast<uint32_t>(dataBytes)) + le32(0) + le32(offset) + info +
@@ -484,6 +603,11 @@ std::string coreBmp(int width, int height, int depth, size_t paletteBytes, size_
            std::string(dataBytes, '\x01');
 }
 
+std::string withDataOffset(std::string file, uint32_t offset)
+{
+    return file.replace(10, 4, le32(offset));
+}
+
 TEST(BmpGate, ChecksHeaderPaletteAndData)
 {
     // 3 x 5 at 24 bits: rows of 9 bytes padded to 12.
@@ -491,13 +615,22 @@ TEST(BmpGate, ChecksHeaderPaletteAndData)
         {"24-bit", bmp(3, 5, 24, 0, 0, 0, 60), kPassed},
         {"24-bit, rows top first", bmp(3, -5, 24, 0, 0, 0, 60), kPassed},
         {"24-bit, last row short", bmp(3, 5, 24, 0, 0, 0, 59), kRefused},
-        {"32-bit: the toolkit gives alpha", bmp(3, 5, 32, 0, 0, 0, 60), kNotRgb},
+        {"32-bit: FLTK gives alpha", bmp(3, 5, 32, 0, 0, 0, 60), kNotRgb},
         {"32-bit, last row short", bmp(3, 5, 32, 0, 0, 0, 59), kRefused},
         // An image size of half the rows (12 bytes each) and a 1-bit mask (4 bytes a row): read as an icon.
         {"24-bit icon with a mask", bmp(3, 6, 24, 0, 0, 0, 72, 40, (12 + 4) * 6 / 2), kNotRgb},
         // 8-bit 3 x 7: 4-byte rows and mask rows, so half of both is also the size of all the rows.
         {"8-bit, icon's image size equal to its rows'", bmp(3, 7, 8, 0, 0, 1024, 28, 40, 28), kPassed},
         {"4-bit with an icon's image size", bmp(33, 6, 4, 0, 0, 64, 120, 40, (20 + 8) * 6 / 2), kPassed},
+        // FLTK doubles the image size in 32 bits: with bit 31 set it still makes an icon, as in this file
+        // the fuzzer found (6 x 4 at 16 bits, read by FLTK as 6 x 2 with alpha).
+        {"found by the fuzzer", fileBytes(SOURCE_DIR "/fuzz/gate_seeds/bmp16_icon_size_bit31.bmp"), kNotRgb},
+        {"24-bit icon, image size with bit 31 set", bmp(3, 6, 24, 0, 0, 0, 72, 40, (12 + 4) * 6 / 2 + 0x80000000u), kNotRgb},
+        {"24-bit, image size with bit 30 set", bmp(3, 6, 24, 0, 0, 0, 72, 40, (12 + 4) * 6 / 2 + 0x40000000u), kPassed},
+        // Only images wider than 32 / depth pixels are icons: 8-bit 5 wide is one, 4 wide is not.
+        {"8-bit 5 wide icon", bmp(5, 4, 8, 0, 0, 1024, 32, 40, (8 + 4) * 4 / 2), kNotRgb},
+        {"8-bit 4 wide, icon's image size with bit 31 set", bmp(4, 4, 8, 0, 0, 1024, 16, 40, 16 + 0x80000000u), kPassed},
+        {"24-bit icon of one row", bmp(3, 1, 24, 0, 0, 0, 12, 40, (12 + 4) / 2), kRefused},
         {"version 5 header", bmp(3, 5, 24, 0, 0, 0, 60, 124), kPassed},
         {"OS/2 2 header", bmp(3, 5, 24, 0, 0, 0, 60, 64), kRefused},
         {"core header, 8-bit", coreBmp(4, 2, 8, 256 * 3, 8), kPassed},
@@ -519,6 +652,16 @@ TEST(BmpGate, ChecksHeaderPaletteAndData)
         {"RLE8 at 4 bits", bmp(4, 4, 4, 1, 0, 64, 64), kRefused},
         {"JPEG inside", bmp(4, 4, 24, 4, 0, 0, 64), kRefused},
         {"file header only", bmp(3, 5, 24, 0, 0, 0, 60).substr(0, 14), kRefused},
+        {"signature BA", "BA" + bmp(3, 5, 24, 0, 0, 0, 60).substr(2), kRefused},
+        {"bit depth 7", bmp(32, 1, 7, 0, 0, 1024, 32), kRefused},
+        {"core header, 32-bit", coreBmp(3, 5, 32, 0, 60), kRefused},
+        {"RLE4 at 8 bits", bmp(4, 4, 8, 2, 0, 1024, 64), kRefused},
+        {"bit fields at 24 bits", bmp(3, 5, 24, 3, 0, 12, 60), kRefused},
+        {"bit fields at 16 bits", bmp(3, 5, 16, 3, 0, 12, 40), kPassed},
+        // FLTK reads no icon from a compressed image: 16-bit bit fields with an icon's image size stay RGB.
+        {"bit fields with an icon's image size", bmp(6, 4, 16, 3, 0, 12, 48, 40, (12 + 4) * 4 / 2), kPassed},
+        {"palette past the end of the file", bmp(4, 2, 8, 0, 0, 0, 8), kRefused},
+        {"data offset past the end of the file", withDataOffset(bmp(3, 5, 24, 0, 0, 0, 60), 10000), kRefused},
     });
 }
 

@@ -268,53 +268,60 @@ TEST_F(TextureCacheTest, FailuresAreReportedAtEveryCallAndLeaveTheBindingAlone)
     EXPECT_EQ(textureCache.size(), before + 1);
 }
 
-// A 1 x 1 uncompressed TGA and a file of the same size that no reader takes (image type 4).
-const Bytes kGoodTga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 30, 20, 10};
-const Bytes kBrokenTga = {0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 30, 20, 10};
+// 1 x 1 BMP files of one size: at 24 bits (read), at bit depth 7 (refused by the gate), at 32 bits
+// (sound, but not RGB).
+Bytes bmp1x1(unsigned char depth)
+{
+    return {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0,
+            depth, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 30, 20, 10, 0};
+}
+const Bytes kGoodBmp = bmp1x1(24), kRefusedBmp = bmp1x1(7), kNotRgbBmp = bmp1x1(32);
 
-// A failed file is not read again while its identity (device, inode, size, modification time) stays:
-// here its bytes are swapped for a good picture behind an unchanged identity, and the retry still
-// fails with the same lines. Any change of identity, or a file that appears in an earlier folder,
-// is read at the next try.
+// The readers keep the gate's verdict on a file while its identity (device, inode, size, modification
+// time) stays: here the bytes of a refused file, or of one that is not RGB, are swapped for a good image
+// behind an unchanged identity, and the retry still fails with the same lines. Any change of identity,
+// or a file that appears in an earlier directory, is read at the next try.
 TEST_F(TextureCacheTest, AFailedFileIsReadAgainOnlyOnceItChanges)
 {
     namespace fs = std::filesystem;
     struct Case {
         const char* name;
+        const Bytes& bad;
         std::function<void(const std::string& inTextures)> change;
-        std::string foundAt;   // the folder the picture is read from after the change
+        std::string foundAt;   // the directory the image is read from after the change
     };
     const Case cases[] = {
-        {"staleTime.tga", [&](const std::string& p) {
+        {"staleTime.bmp", kRefusedBmp, [&](const std::string& p) {
              timespec later = modifiedOf(p);
              later.tv_nsec = (later.tv_nsec + 1) % 1000000000;
              setModified(p, later);
          }, "Textures/Textures"},
-        {"staleSize.tga", [&](const std::string& p) {
+        {"staleSize.bmp", kNotRgbBmp, [&](const std::string& p) {
              const timespec modified = modifiedOf(p);
-             Bytes longer = kGoodTga;
+             Bytes longer = kGoodBmp;
              longer.push_back(0);   // bytes after the pixels are never read
              writeBytes(p, longer);
              setModified(p, modified);
          }, "Textures/Textures"},
-        {"staleInode.tga", [&](const std::string& p) {
+        {"staleInode.bmp", kRefusedBmp, [&](const std::string& p) {
              const timespec modified = modifiedOf(p);
-             writeBytes(p + ".new", kGoodTga);
+             writeBytes(p + ".new", kGoodBmp);
              setModified(p + ".new", modified);
              fs::rename(root + "/" + p + ".new", root + "/" + p);
          }, "Textures/Textures"},
-        {"staleEarlier.tga", [&](const std::string& p) { writeBytes(fs::path(p).filename().string(), kGoodTga); }, "."},
+        {"staleEarlier.bmp", kNotRgbBmp, [&](const std::string& p) { writeBytes(fs::path(p).filename().string(), kGoodBmp); }, "."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string inTextures = std::string("Textures/Textures/") + c.name;
-        writeBytes(inTextures, kBrokenTga);
-        const std::string failed = std::string("!! Couldn't load texture `") + c.name + "'~\n";
+        writeBytes(inTextures, c.bad);
+        const std::string failed = std::string(&c.bad == &kNotRgbBmp ? "The image is not in RGB\n" : "") +
+                                   "!! Couldn't load texture `" + c.name + "'~\n";
         TextureRecord* record = nullptr;
         EXPECT_EQ(capture([&] { record = fetchTexture(c.name, true, true); }), failed);
         EXPECT_EQ(record, nullptr);
 
-        rewriteKeepingIdentity(inTextures, kGoodTga);
+        rewriteKeepingIdentity(inTextures, kGoodBmp);
         EXPECT_EQ(capture([&] { record = fetchTexture(c.name, true, true); }), failed);
         EXPECT_EQ(record, nullptr);
 
@@ -325,32 +332,6 @@ TEST_F(TextureCacheTest, AFailedFileIsReadAgainOnlyOnceItChanges)
         EXPECT_EQ(record->path, c.foundAt + "/" + c.name);
         EXPECT_EQ(Bytes(record->pixels, record->pixels + 4), Bytes({10, 20, 30, 255}));
     }
-}
-
-// A retry that reads nothing prints what the reads printed: the same bytes, on the same streams. Here
-// "." holds a file the toolkit's GIF reader refuses with a line on standard error, and Textures/Textures
-// a GIF it reads, which is refused for not being RGB. Swapping the two behind unchanged identities
-// would change every line if either file were read again.
-TEST_F(TextureCacheTest, ARetryPrintsWhatTheFailedReadsPrinted)
-{
-    const Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 255, 255, 255, 0, 0, 0, 0x2c,
-                       0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3b};
-    const Bytes notGif(gif.size(), 'x');
-    writeBytes("twoStreams.gif", notGif);
-    writeBytes("Textures/Textures/twoStreams.gif", gif);
-
-    auto attempt = [&] {
-        testing::internal::CaptureStderr();
-        const std::string output = capture([] { EXPECT_EQ(fetchTexture("twoStreams.gif", true, true), nullptr); });
-        return std::make_pair(output, testing::internal::GetCapturedStderr());
-    };
-    const auto first = attempt();
-    EXPECT_EQ(first.first, "The image is not in RGB\n!! Couldn't load texture `twoStreams.gif'~\n");
-    EXPECT_NE(first.second.find("./twoStreams.gif"), std::string::npos) << first.second;
-
-    rewriteKeepingIdentity("twoStreams.gif", gif);
-    rewriteKeepingIdentity("Textures/Textures/twoStreams.gif", notGif);
-    EXPECT_EQ(attempt(), first);
 }
 
 // Only regular files are read: anything else in "." counts as missing and the search goes on to the

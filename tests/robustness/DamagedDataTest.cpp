@@ -1,7 +1,7 @@
 // Damaged data files: each texture and each shader file in turn missing, empty, truncated, random or
-// replaced by another valid image or shader; then hostile ones: headers of every picture format that
-// declare gigabytes of pixels (or negative sizes, or oversized palettes), pictures that fail part-way
-// (even in their last checksum or last scan), a large picture with alpha, a JPEG of thousands of scans,
+// replaced by another valid image or shader; then hostile ones: headers of every image format that
+// declare gigabytes of pixels (or negative sizes, or oversized palettes), images that fail part-way
+// (even in their last checksum or last scan), a large image with alpha, a JPEG of thousands of scans,
 // shader files too large to read or built to exhaust the driver's compiler, a FIFO in place of a texture
 // and of a shader, a looping symlink. The town must start, draw 200 frames without an OpenGL error,
 // print the failure lines (and show the alerts) it owes, and go on drawing everything else; with a
@@ -38,6 +38,7 @@
 #include "app/TownViewWidget.h"
 #include "world/Clock.h"
 #include "world/KelObject.h"
+#include "tools/hostile/HostilePictures.h"
 
 namespace fs = std::filesystem;
 
@@ -110,7 +111,7 @@ void writeFile(const fs::path& path, const std::string& bytes)
     out << bytes;
 }
 
-// A small valid picture of 3 x 5 pixels (not a power of two) in the format that the extension names.
+// A small valid image of 3 x 5 pixels (not a power of two) in the format that the extension names.
 void writeSmallImage(const fs::path& path, const std::string& ext)
 {
     const int w = 3, h = 5;
@@ -175,20 +176,12 @@ std::string bigEndian32(uint32_t v) { return {char(v >> 24), char(v >> 16), char
 std::string littleEndian32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
 std::string littleEndian16(uint32_t v) { return {char(v), char(v >> 8)}; }
 
-std::string pngChunk(const std::string& type, const std::string& data)
-{
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
-    return bigEndian32(static_cast<uint32_t>(data.size())) + type + data + bigEndian32(static_cast<uint32_t>(crc));
-}
-
 // A PNG of the given size, depth and colour type whose image data is the zlib stream of `rows` rows,
 // row y given by rowAt (filter byte first); `damage` may change the compressed stream.
 std::string streamedPng(uint32_t width, uint32_t height, char depth, char colorType, uint32_t rows,
                         const std::function<std::string(uint32_t)>& rowAt,
                         const std::function<void(std::string&)>& damage = nullptr)
 {
-    const std::string header = bigEndian32(width) + bigEndian32(height) + std::string{depth, colorType, 0, 0, 0};
     z_stream z{};
     deflateInit(&z, 9);
     std::string data, out(1 << 16, '\0');
@@ -207,7 +200,8 @@ std::string streamedPng(uint32_t width, uint32_t height, char depth, char colorT
     deflateEnd(&z);
     if (damage)
         damage(data);
-    return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", data) + pngChunk("IEND", "");
+    return "\x89PNG\r\n\x1a\n" + pngHeaderChunk(width, height, depth, colorType) + pngChunk("IDAT", data) +
+           pngChunk("IEND", "");
 }
 
 // An 8-bit RGB PNG of the given size whose image data is the zlib stream of `rows` rows of zeros.
@@ -291,14 +285,14 @@ std::string resizedJpeg(std::string jpeg, uint16_t width, uint16_t height, unsig
 }
 
 // A BMP: file header, 40-byte info header, `paletteBytes` of palette and then `data`.
-std::string bmp(int32_t width, int32_t height, int depth, uint32_t compression, uint32_t colours,
+std::string bmp(int32_t width, int32_t height, int depth, uint32_t compression, uint32_t colors,
                 const std::string& palette, const std::string& data)
 {
     const uint32_t offset = 54 + static_cast<uint32_t>(palette.size());
     return "BM" + littleEndian32(offset + static_cast<uint32_t>(data.size())) + littleEndian32(0) +
            littleEndian32(offset) + littleEndian32(40) + littleEndian32(width) + littleEndian32(height) +
            littleEndian16(1) + littleEndian16(depth) + littleEndian32(compression) + littleEndian32(0) +
-           littleEndian32(2835) + littleEndian32(2835) + littleEndian32(colours) + littleEndian32(0) + palette + data;
+           littleEndian32(2835) + littleEndian32(2835) + littleEndian32(colors) + littleEndian32(0) + palette + data;
 }
 
 // A file of `size` bytes that holds only its first bytes: the rest is a hole.
@@ -308,7 +302,7 @@ void writeSparse(const fs::path& path, const std::string& start, uint64_t size)
     ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(size)), 0);
 }
 
-// Applies the damage to the copy of the file at path; the source folders supply the replacements.
+// Applies the damage to the copy of the file at path; the source directories supply the replacements.
 void damageFile(const DamageCase& c, const fs::path& path, const fs::path& textures, const fs::path& shaders)
 {
     const std::string original = readFile(path);
@@ -348,7 +342,7 @@ void damageFile(const DamageCase& c, const fs::path& path, const fs::path& textu
         fs::create_symlink(path.filename(), path.string() + ".loop");
         break;
     case Damage::PngHugeHeader:   // the header alone, declaring 65535 x 65535
-        writeFile(path, "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", bigEndian32(65535) + bigEndian32(65535) + std::string{8, 2, 0, 0, 0}));
+        writeFile(path, "\x89PNG\r\n\x1a\n" + pngHeaderChunk(65535, 65535, 8, 2));
         break;
     case Damage::PngZeros16000: writeFile(path, zeroPng(16000, 16000, 16000)); break;
     case Damage::PngMillionTinyStream: writeFile(path, zeroPng(1000000, 1000000, 1)); break;
@@ -481,7 +475,7 @@ int runChild(const char* dir)
     Fl::add_timeout(0.02, dismissAlert);
     window->show();
     Fl::remove_idle(TownViewWidget::idleTick, view);   // ticks are run below, one per frame
-    // Wait for the window to be mapped: until then the toolkit draws nothing (a busy X server may take a while).
+    // Wait for the window to be mapped: until then FLTK draws nothing (a busy X server may take a while).
     for (const uint32_t start = msClock(); msClock() - start < 20000;) {
         Fl::wait(0.01);
         view->damage(FL_DAMAGE_CHILD);
@@ -495,7 +489,7 @@ int runChild(const char* dir)
     for (int i = 0; i < kFrames; ++i) {
         Fl::check();
         TownViewWidget::idleTick(view);
-        Fl::flush();   // the toolkit's redraw: the view's draw, then the buffer swap
+        Fl::flush();   // FLTK's redraw: the view's draw, then the buffer swap
         if (!view->damage())
             ++frames;
         view->make_current();
@@ -571,7 +565,7 @@ bool hasLinePrefix(const std::vector<std::string>& all, const std::string& prefi
 }
 
 // A damaged texture that still loads: a valid smaller image, or a cut-short file whose reader completes
-// the picture (ours fills missing TGA pixels with 0, the toolkit's JPEG reader fills them too); a PNG
+// the image (ours fills missing TGA pixels with 0, FLTK's JPEG reader fills them too); a PNG
 // cut short, or a BMP whose uncompressed rows are not all there, is refused.
 bool textureStillLoads(const DamageCase& c)
 {
@@ -613,7 +607,7 @@ struct TownRun {
 // Runs the town on a fresh copy of the data, damaged as c says (intact when c is null).
 void runTown(const DamageCase* c, TownRun& run)
 {
-    // The data sits one level down, so that ".." (the case folder itself) holds nothing to fall back on.
+    // The data sits one level down, so that ".." (the case directory itself) holds nothing to fall back on.
     char pattern[] = "/tmp/damaged-data-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path top = pattern, dir = top / "run";

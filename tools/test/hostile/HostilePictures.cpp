@@ -13,13 +13,6 @@ namespace {
 std::string bigEndian16(uint32_t v) { return {char(v >> 8), char(v)}; }
 std::string bigEndian32(uint32_t v) { return bigEndian16(v >> 16) + bigEndian16(v); }
 
-std::string pngChunk(const std::string& type, const std::string& data)
-{
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
-    return bigEndian32(static_cast<uint32_t>(data.size())) + type + data + bigEndian32(static_cast<uint32_t>(crc));
-}
-
 // Deflates `height` copies of `row` (filter byte included) into one zlib stream, row by row.
 std::string deflateRows(const std::string& row, uint32_t height)
 {
@@ -45,8 +38,7 @@ std::string deflateRows(const std::string& row, uint32_t height)
 
 std::string png(uint32_t width, uint32_t height, int depth, int colorType, const std::string& stream)
 {
-    const std::string header = bigEndian32(width) + bigEndian32(height) + std::string{char(depth), char(colorType), 0, 0, 0};
-    std::string file = "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header);
+    std::string file = "\x89PNG\r\n\x1a\n" + pngHeaderChunk(width, height, depth, colorType);
     const size_t part = 1 << 18;   // IDAT chunks of 256 KB, as encoders split them
     for (size_t at = 0; at < stream.size(); at += part)
         file += pngChunk("IDAT", stream.substr(at, part));
@@ -92,6 +84,19 @@ std::string jpegSegment(uint8_t marker, const std::string& data)
 }
 
 } // namespace
+
+std::string pngChunk(const std::string& type, const std::string& data)
+{
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+    return bigEndian32(static_cast<uint32_t>(data.size())) + type + data + bigEndian32(static_cast<uint32_t>(crc));
+}
+
+std::string pngHeaderChunk(uint32_t width, uint32_t height, int depth, int colorType, int interlace)
+{
+    return pngChunk("IHDR", bigEndian32(width) + bigEndian32(height) +
+                                std::string{char(depth), char(colorType), 0, 0, char(interlace)});
+}
 
 std::string flatPng(uint32_t width, uint32_t height, int depth, int colorType, bool wrongAdler)
 {

@@ -1,8 +1,14 @@
-// Pictures that a user might drop into the texture folder and that cost the program dearly: each is
-// built in memory as the bytes of a file, small on disk however large the picture it declares.
+// Images that a user might drop into the texture directory and that cost the program dearly: each is
+// built in memory as the bytes of a file, small on disk however large the image it declares. The PNG
+// chunk builder is shared with the tests that build PNG files of their own.
 #pragma once
 #include <cstdint>
 #include <string>
+
+// One PNG chunk: its length, type, data and the CRC-32 of type and data.
+std::string pngChunk(const std::string& type, const std::string& data);
+// The IHDR chunk of an image of the given sides, bit depth, colour type and interlace method.
+std::string pngHeaderChunk(uint32_t width, uint32_t height, int depth, int colorType, int interlace = 0);
 
 // A PNG of flat rows (each row's bytes from `rowByte`, filter 0) with the given sides, bit depth and
 // colour type (2 RGB, 6 RGBA), compressed with zlib. `wrongAdler` spoils the stream's closing Adler-32.
