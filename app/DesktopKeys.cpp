@@ -10,6 +10,7 @@
 #include <FL/x.H>
 #include "app/KeyHelp.h"
 #include "app/MainWindow.h"
+#include "app/ScreenScale.h"
 #include "app/TownViewWidget.h"
 #include "app/WindowIcon.h"
 #include "cameras/FlyCamera.h"
@@ -44,7 +45,9 @@ KeyHelpWindow* makeKeyHelpWindow(MainWindow& town)
     window->xclass("quorvex");
     setWindowIcon(*window);
     auto* list = new Fl_Browser(0, 0, window->w(), window->h());
-    static const int columns[] = {190, 0};
+    const float scale = layoutScale();
+    static int columns[] = {190, 0};   // the browser keeps the pointer
+    columns[0] = scaled(190, scale);
     list->column_widths(columns);
     list->column_char('\t');
     for (int i = 0; i < keyHelpLineCount; ++i) {
@@ -62,6 +65,7 @@ KeyHelpWindow* makeKeyHelpWindow(MainWindow& town)
     list->clear_visible_focus();
     window->resizable(list);
     window->end();
+    scaleWidgets(*window, scale);
     // Kept above the town's window by the window manager, as its companion.
     window->set_non_modal();
     companionWindow = window;
