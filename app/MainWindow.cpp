@@ -157,7 +157,8 @@ Fl_Double_Window* MainWindow::makeWindow(float scale)
     timeOfDaySlider->value(9);
     timeOfDaySlider->callback(sliderChanged);
 
-    fovSlider = new Fl_Value_Slider(905, 430, 15, 75, "FoV");
+    // Wide enough for its value box to show "180" whole.
+    fovSlider = new Fl_Value_Slider(900, 430, 25, 75, "FoV");
     fovSlider->range(1, 180);
     fovSlider->step(1);
     fovSlider->value(45);

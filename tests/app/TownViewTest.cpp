@@ -397,7 +397,7 @@ TEST_F(TownViewTest, EveryWidgetHasItsPlaceLabelTypeRangeAndStartValue)
         {mw.backfaceCullButton, typeid(Fl_Button), 770, 580, 75, 25, "Backface Cull", FL_TOGGLE_BUTTON, none, 0, 0, 0, 1},
         {mw.timeOfDaySlider, typeid(Fl_Value_Slider), 780, 470, 115, 20, "Time of Day (24hr)", FL_HOR_NICE_SLIDER,
          sliderChanged, 0, 24, 1, 9},
-        {mw.fovSlider, typeid(Fl_Value_Slider), 905, 430, 15, 75, "FoV", FL_VERT_SLIDER, sliderChanged, 1, 180, 1, 45},
+        {mw.fovSlider, typeid(Fl_Value_Slider), 900, 430, 25, 75, "FoV", FL_VERT_SLIDER, sliderChanged, 1, 180, 1, 45},
         {mw.texturedGroundButton, typeid(Fl_Button), 850, 580, 75, 25, "textured ground", FL_TOGGLE_BUTTON, none,
          0, 0, 0, 1},
         {mw.followButton, typeid(Fl_Button), 770, 190, 70, 25, "Follow", FL_TOGGLE_BUTTON, none, 0, 0, 0, 0},
