@@ -3,7 +3,9 @@
 # inch) or by FLTK_SCALING_FACTOR=2: twice the size, the town over its whole view, labels twice as tall as
 # at scale 1, the controls in their places inside the window. The same with FLTK 1.3, where the program
 # scales itself, and 1.4, which scales by itself (the program must not scale again).
-E2E_SCREEN=3840x2160x24
+# The window is 1862 x 1232 at scale 2. The server keeps the root window's resources between programs
+# (-noreset: by default it starts afresh whenever its last client leaves).
+E2E_XVFB="-screen 0 3840x2160x24 -noreset"
 source "$(dirname "$0")/common.bash"
 
 stop_program() { "$xclose" "$window"; wait "$pid" 2>/dev/null; }
@@ -72,7 +74,7 @@ for how in resource variable; do
     picture="$work/two-$how.png"
     two_sky=($(sky_quarters "$picture"))
     for q in 0 1 2 3; do
-        difference=$(awk -v a="${one_sky[$q]}" -v b="${two_sky[$q]}" 'BEGIN { d = a - b; print (d < 0 ? -d : d) }')
+        difference=$(awk -v a="${one_sky[$q]}" -v b="${two_sky[$q]}" 'BEGIN { d = a - b; printf "%.6f", (d < 0 ? -d : d) }')
         at_least 0.1 "$difference" ||
             fail "at scale 2 ($how) quarter $q of the view is sky for ${two_sky[$q]}, at scale 1 for ${one_sky[$q]}: the town does not fill its view"
     done
@@ -81,7 +83,9 @@ for how in resource variable; do
         ink=$(ink_height "$picture" "$((w * 2))x$((h * 2))+$((x * 2))+$((y * 2))")
         [ "$ink" -ge $((2 * one_ink[i] - 2)) ] && [ "$ink" -le $((2 * one_ink[i] + 2)) ] ||
             fail "at scale 2 ($how) the '${labels[$i]}' label is $ink pixels tall, at scale 1 ${one_ink[$i]}"
+        echo "scale 2 ($how): '${labels[$i]}' $ink pixels tall, at scale 1 ${one_ink[$i]}"
     done
+    echo "scale 2 ($how): sky in the view's quarters ${two_sky[*]}, at scale 1 ${one_sky[*]}"
 done
 cp "$work"/one.png "$work"/two-*.png "${E2E_SHOTS:-$work}/" 2>/dev/null
 echo "PASS"
