@@ -4,10 +4,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Double_Window.H>
-// Fl_X::ewmh_supported, which tells whether a window manager takes full-screen requests, is declared
-// for programs that ask for the toolkit's internals.
-#define FL_INTERNALS
-#include <FL/x.H>
+#include "app/FltkCompat.h"
 #include "app/KeyHelp.h"
 #include "app/MainWindow.h"
 #include "app/ScreenScale.h"
@@ -100,7 +97,7 @@ void toggleKeyHelp(MainWindow& mainWindow)
 
 void toggleFullScreen(Fl_Window& window)
 {
-    if (Fl_X::ewmh_supported()) {   // the window manager does it; the toolkit keeps the old size and place
+    if (desktopTakesFullScreen()) {   // the window manager does it; the toolkit keeps the old size and place
         if (window.fullscreen_active())
             window.fullscreen_off();
         else
