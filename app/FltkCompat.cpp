@@ -67,6 +67,11 @@ int glPixelHeight(Fl_Gl_Window& window)
 #endif
 }
 
+bool fltkScalesWindows()
+{
+    return !FLTK_BEFORE_1_4;
+}
+
 bool onWayland()
 {
 #if FLTK_BEFORE_1_4

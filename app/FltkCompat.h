@@ -18,5 +18,9 @@ bool desktopTakesFullScreen();
 // Has FLTK use an X display connection that is already open, before it opens one itself.
 void useXDisplay(_XDisplay* display);
 
+// True when FLTK scales windows, their layouts and fonts by the desktop's scale itself (1.4); under 1.3
+// the program does (app/ScreenScale.h).
+bool fltkScalesWindows();
+
 // True when FLTK talks to a Wayland compositor rather than an X server (only FLTK 1.4 can).
 bool onWayland();

@@ -12,6 +12,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 #include <FL/x.H>
+#include "app/FltkCompat.h"
 
 float desktopScale(const char* xftDpi, const char* scalingFactor)
 {
@@ -38,14 +39,12 @@ float desktopScale(const char* xftDpi, const char* scalingFactor)
 
 float layoutScale()
 {
-#if FL_MAJOR_VERSION == 1 && FL_MINOR_VERSION < 4
+    if (fltkScalesWindows())
+        return 1;
     fl_open_display();
     // Where FLTK 1.4 reads it: the resources on the root window or, without them, ~/.Xdefaults, with
     // XENVIRONMENT's file over them.
     return desktopScale(XGetDefault(fl_display, "Xft", "dpi"), std::getenv("FLTK_SCALING_FACTOR"));
-#else
-    return 1;   // FLTK scales windows, layouts and fonts by itself
-#endif
 }
 
 int scaled(int length, float scale)
