@@ -15,11 +15,13 @@ width=330; height=480   # the least size is 411x523
 xdotool windowsize "$window" "$width" "$height"
 for _ in $(seq 40); do [ "$(size_of "$window")" = "${width}x$height" ] && break; sleep 0.25; done
 [ "$(size_of "$window")" = "${width}x$height" ] || fail "X did not resize the window: $(size_of "$window")"
-sleep 2
-[ "$(size_of "$window")" = "${width}x$height" ] || fail "the window made itself $(size_of "$window") again"
-# The view gives up the width: the column (155 pixels and a margin of 5 each side) keeps its own.
+# The view gives up the width: the column (155 pixels and a margin of 5 each side) keeps its own. The
+# program takes the new size once it is done with what it is drawing (the first frame can take long).
 expected_view="$((width - 171))x$((height - 11))+5+5"
+for _ in $(seq 120); do [ "$(view_of "$window")" = "$expected_view" ] && break; sleep 0.5; done
 [ "$(view_of "$window")" = "$expected_view" ] || fail "the view is $(view_of "$window"), expected $expected_view"
+sleep 1
+[ "$(size_of "$window")" = "${width}x$height" ] || fail "the window made itself $(size_of "$window") again"
 shoot "$work/small.png"
 # The two lists' white insides start just right of the column's left edge, down a third of the height
 # and more; left of it is the view, right of the column the window's plain background.
