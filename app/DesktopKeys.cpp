@@ -4,12 +4,10 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Double_Window.H>
-// Fl_X::ewmh_supported, which tells whether a window manager takes full-screen requests, is declared
-// for programs that ask for FLTK's internals.
-#define FL_INTERNALS
-#include <FL/x.H>
+#include "app/FltkCompat.h"
 #include "app/KeyHelp.h"
 #include "app/MainWindow.h"
+#include "app/ScreenScale.h"
 #include "app/TownViewWidget.h"
 #include "app/WindowIcon.h"
 #include "cameras/FlyCamera.h"
@@ -43,7 +41,9 @@ KeyHelpWindow* makeKeyHelpWindow(MainWindow& town)
     window->xclass("quorvex");
     setWindowIcon(*window);
     auto* list = new Fl_Browser(0, 0, window->w(), window->h());
-    static const int columns[] = {190, 0};
+    const float scale = layoutScale();
+    static int columns[] = {190, 0};   // the browser keeps the pointer
+    columns[0] = scaled(190, scale);
     list->column_widths(columns);
     list->column_char('\t');
     for (int i = 0; i < keyHelpLineCount; ++i) {
@@ -61,6 +61,7 @@ KeyHelpWindow* makeKeyHelpWindow(MainWindow& town)
     list->clear_visible_focus();
     window->resizable(list);
     window->end();
+    scaleWidgets(*window, scale);
     // Kept above the town's window by the window manager, as its companion.
     window->set_non_modal();
     companionWindow = window;
@@ -95,7 +96,7 @@ void toggleKeyHelp(MainWindow& mainWindow)
 
 void toggleFullScreen(Fl_Window& window)
 {
-    if (Fl_X::ewmh_supported()) {   // the window manager does it; FLTK keeps the old size and place
+    if (desktopTakesFullScreen()) {   // the window manager does it; FLTK keeps the old size and place
         if (window.fullscreen_active())
             window.fullscreen_off();
         else

@@ -40,15 +40,32 @@ void standInForShaderCalls()
 
 // NOTE: GLEW_VERSION_2_0 cannot tell: with glewExperimental it is set whenever the entry points load,
 // which a driver's dispatch table may do for a context of any version. The version string decides.
-bool hasShaderEntryPoints(const char* version)
+bool shaderEntryPointsLoaded()
 {
-    int major = 0, minor = 0;
-    return std::sscanf(version, "%d.%d", &major, &minor) == 2 && major >= 2 && __glewCreateProgram &&
-           __glewCreateShader && __glewShaderSource && __glewCompileShader && __glewLinkProgram &&
-           __glewUseProgram && __glewGetUniformLocation;
+    return __glewCreateProgram && __glewCreateShader && __glewShaderSource && __glewCompileShader &&
+           __glewLinkProgram && __glewUseProgram && __glewGetUniformLocation;
 }
 
 } // namespace
+
+std::string openGLShortfall(unsigned glewStatus, const char* version, const char* renderer, bool entryPointsLoaded)
+{
+    const std::string rendererName = renderer ? renderer : "unknown renderer";
+    int major = 0, minor = 0;
+    if (std::sscanf(version, "%d.%d", &major, &minor) != 2 || major < 2)
+        return std::string("This display offers OpenGL ") + version + " (" + rendererName + "); " + kNeeds +
+               ": drawing without them.";
+    // GLEW built for GLX answers GLEW_ERROR_NO_GLX_DISPLAY in a Wayland (EGL) context, after it has loaded
+    // the GL entry points; whether they loaded is what counts.
+    const bool glewLoaded = glewStatus == GLEW_OK || glewStatus == GLEW_ERROR_NO_GLX_DISPLAY;
+    if (glewLoaded && entryPointsLoaded)
+        return "";
+    // The version would satisfy the town here, so the line names what failed rather than the version.
+    const std::string reason = glewLoaded ? std::string("they are missing")
+                                          : reinterpret_cast<const char*>(glewGetErrorString(glewStatus));
+    return "GLEW could not load the OpenGL shader functions on this display (" + reason + "; " + rendererName +
+           "); " + kNeeds + ": drawing without them.";
+}
 
 void requireOpenGLVisual(int mode)
 {
@@ -63,16 +80,15 @@ void prepareOpenGL()
         return;
     prepared = true;
     glewExperimental = GL_TRUE;
-    const bool glewReady = glewInit() == GLEW_OK;
+    const GLenum glewStatus = glewInit();
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (!version)
         exitWithoutContext();
-    if (glewReady && hasShaderEntryPoints(version))
+    const std::string message = openGLShortfall(glewStatus, version,
+                                                reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                                                shaderEntryPointsLoaded());
+    if (message.empty())
         return;
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string message = std::string("This display offers OpenGL ") + version + " (" +
-                                (renderer ? renderer : "unknown renderer") + "); " + kNeeds +
-                                ": drawing without them.";
     std::fprintf(stderr, "%s\n", message.c_str());
     shaderProgramsAvailable = false;
     standInForShaderCalls();

@@ -8,8 +8,10 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Value_Output.H>
 #include <FL/Fl_Value_Slider.H>
+#include <FL/fl_ask.H>
 #include <FL/x.H>
 #include "app/DesktopKeys.h"
+#include "app/ScreenScale.h"
 #include "app/TownViewWidget.h"
 #include "app/WindowIcon.h"
 #include "cameras/KeyInput.h"
@@ -19,17 +21,24 @@
 
 namespace {
 
-// The town's window: never laid out below its minimum size, whoever asks (-geometry resizes it before
-// it shows), and with its button labels fitted to the font in use each time it shows.
+// The town's window. When it first shows, after -geometry has sized and placed it in the layout's units,
+// it takes the screen's scale and grows to its least size if it is smaller; after that it is laid out at
+// the size X gives it, since a window manager may ignore the least size it is told. Its button labels
+// are fitted to the font in use each time it shows.
 class TownWindow : public Fl_Double_Window {
 public:
+    float scale = 1;
     using Fl_Double_Window::Fl_Double_Window;
-    void resize(int x, int y, int w, int h) override
-    {
-        Fl_Double_Window::resize(x, y, std::max(w, mainWindowMinimumWidth), std::max(h, mainWindowMinimumHeight));
-    }
     void show() override
     {
+        if (!shown()) {
+            if (force_position())
+                position(scaled(x(), scale), scaled(y(), scale));
+            scaleWidgets(*this, scale);
+            const int leastW = scaled(mainLayout::minimumW, scale), leastH = scaled(mainLayout::minimumH, scale);
+            size_range(leastW, leastH);
+            size(std::max(w(), leastW), std::max(h(), leastH));
+        }
         fl_open_display();   // the font in use is known once the display is open
         fitButtonLabels(*this);
         Fl_Double_Window::show();
@@ -97,15 +106,22 @@ void flyPressed(Fl_Widget* widget, void*)
 
 Fl_Double_Window* MainWindow::makeWindow()
 {
-    window = new TownWindow(931, 616, "Quorvex Zembrock!");
+    return makeWindow(layoutScale());
+}
+
+Fl_Double_Window* MainWindow::makeWindow(float scale)
+{
+    using namespace mainLayout;
+    auto* town = new TownWindow(windowW, windowH, "Quorvex Zembrock!");
+    town->scale = scale;
+    window = town;
     window->labelsize(12);
     window->user_data(this);
     window->xclass("quorvex");    // how window managers and task bars tell the program apart
     window->callback(closeTown);  // closes the list of keys too, so that the event loop ends
-    window->size_range(mainWindowMinimumWidth, mainWindowMinimumHeight);
     setWindowIcon(*window);
 
-    townView = new TownViewWidget(5, 5, 760, 605);
+    townView = new TownViewWidget(margin, margin, viewW, viewH);
     townView->box(FL_NO_BOX);
     townView->color(FL_BACKGROUND_COLOR);
     townView->selection_color(FL_BACKGROUND_COLOR);
@@ -118,9 +134,9 @@ Fl_Double_Window* MainWindow::makeWindow()
     window->resizable(townView);
     townView->mainWindow = this;
 
-    Fl_Group* controls = new Fl_Group(770, 5, 155, 600);
+    Fl_Group* controls = new Fl_Group(columnX, margin, columnW, columnH);
 
-    viewList = new Fl_Browser(770, 5, 155, 165, "view");
+    viewList = new Fl_Browser(columnX, margin, columnW, viewListH, "view");
     viewList->type(FL_HOLD_BROWSER);
     viewList->callback(viewListChanged);
     controls->resizable(viewList);
@@ -141,7 +157,8 @@ Fl_Double_Window* MainWindow::makeWindow()
     timeOfDaySlider->value(9);
     timeOfDaySlider->callback(sliderChanged);
 
-    fovSlider = new Fl_Value_Slider(905, 430, 15, 75, "FoV");
+    // Wide enough for its value box to show "180" whole.
+    fovSlider = new Fl_Value_Slider(900, 430, 25, 75, "FoV");
     fovSlider->range(1, 180);
     fovSlider->step(1);
     fovSlider->value(45);
@@ -195,7 +212,10 @@ Fl_Double_Window* openTown(MainWindow& mainWindow, const std::string& exeDir)
 {
     fillSearchPaths(exeDir);
     KelObject* flyCamera = buildTown();
-    Fl_Double_Window* window = mainWindow.makeWindow();
+    const float scale = layoutScale();
+    Fl_Double_Window* window = mainWindow.makeWindow(scale);
+    if (scale != 1)   // the alerts' text too (their buttons keep FLTK's size)
+        fl_message_font(fl_message_font_, scaled(FL_NORMAL_SIZE, scale));
     mainWindow.townView->defaultCamera = flyCamera;
     return window;
 }

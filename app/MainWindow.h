@@ -12,11 +12,21 @@ class Fl_Group;
 class Fl_Widget;
 class TownViewWidget;
 
-// The smallest main window at which every control shows: the column keeps its size apart from the
-// "view" list, which keeps four lines, and the town view keeps 240 pixels across. Smaller sizes, asked
-// for with -geometry or by a resize, get these; the window manager is told them too.
-constexpr int mainWindowMinimumWidth = 931 - 760 + 240;
-constexpr int mainWindowMinimumHeight = 616 - 165 + 72;
+// The main window's layout at scale 1, in pixels; the window multiplies it by the screen's scale when it
+// first shows.
+namespace mainLayout {
+constexpr int windowW = 931, windowH = 616;
+constexpr int margin = 5;                 // around the view and the column of controls
+constexpr int viewW = 760, viewH = 605;   // the town view, which takes any change of the window's size
+constexpr int columnX = 770, columnW = 155, columnH = 600;   // the column of controls, right of the view
+constexpr int viewListH = 165;            // the "view" list, which takes the column's change of height
+constexpr int fourListLines = 72;         // the height at which a list shows four lines of its text
+constexpr int leastViewW = 240;           // the narrowest town view worth looking at
+// The least window at which every control shows: the column whole but for the "view" list, which keeps
+// four lines, beside the narrowest view.
+constexpr int minimumW = windowW - viewW + leastViewW;
+constexpr int minimumH = windowH - viewListH + fourListLines;
+}  // namespace mainLayout
 
 class MainWindow {
 public:
@@ -32,8 +42,11 @@ public:
     Fl_Value_Slider* speedupSlider = nullptr;
     Fl_Browser* sightsList = nullptr;
 
-    // Creates every widget (the view's lists are filled from theWorld now) and returns the window.
+    // Creates every widget (the view's lists are filled from theWorld now) and returns the window, laid
+    // out at scale 1. When it first shows, the window takes `scale` (by default the screen's, from
+    // layoutScale) and then its least size, which the window manager is told too.
     Fl_Double_Window* makeWindow();
+    Fl_Double_Window* makeWindow(float scale);
 };
 
 // Gives each button in `group` whose label is wider or taller than the button, in the font in use, the

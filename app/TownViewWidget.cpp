@@ -8,6 +8,7 @@
 #include <FL/Fl_Value_Output.H>
 #include <FL/Fl_Value_Slider.H>
 #include "app/DesktopKeys.h"
+#include "app/FltkCompat.h"
 #include "app/GlSupport.h"
 #include "app/MainWindow.h"
 #include "app/ViewShot.h"
@@ -255,10 +256,12 @@ void TownViewWidget::draw()
     glEnable(GL_DEPTH_TEST);
 
     glMatrixMode(GL_PROJECTION);
-    glViewport(0, 0, w(), h());
+    // The view's size in pixels: with FLTK 1.4 scaling, w() and h() are screen units.
+    const int width = glPixelWidth(*this), height = glPixelHeight(*this);
+    glViewport(0, 0, width, height);
     glLoadIdentity();
     setupSpotLight();
-    gluPerspective(fs.fieldOfView, static_cast<double>(w()) / h(), 1, 60000);
+    gluPerspective(fs.fieldOfView, static_cast<double>(width) / height, 1, 60000);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     setupLights(fs);
@@ -281,7 +284,7 @@ void TownViewWidget::draw()
     lastFrameClock = msClock();
     if (saveShotAfterFrame) {   // before FLTK swaps: the back buffer holds this frame
         saveShotAfterFrame = false;
-        saveViewShot(w(), h());
+        saveViewShot(width, height);
     }
     drawing = false;
 }

@@ -26,7 +26,15 @@ done
 # ---------------------------------------------------------------------------------------------
 # What each command needs
 
-building=(g++ cmake make pkg-config libfltk1.3-dev libglew-dev libglu1-mesa-dev libgl1-mesa-dri
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+in_archive() { apt-cache policy "$1" 2>/dev/null | awk '/Candidate:/ && $2 != "(none)" { found = 1 } END { exit !found }'; }
+
+# FLTK: 1.4 where it is installed or the archive has it (it scales with the desktop and speaks Wayland),
+# else 1.3. The two development packages conflict; an installed 1.4 is never swapped for 1.3, and the
+# build uses whichever is installed (its fltk-config).
+fltk_dev=libfltk1.3-dev
+if installed libfltk1.4-dev || in_archive libfltk1.4-dev; then fltk_dev=libfltk1.4-dev; fi
+building=(g++ cmake make pkg-config "$fltk_dev" libglew-dev libglu1-mesa-dev libgl1-mesa-dri
           libpng-dev libjpeg-dev zlib1g-dev libx11-dev libfontconfig-dev ninja-build)
 virtual_display=(xvfb xauth)
 has_display() { [ -n "${DISPLAY:-}" ]; }
@@ -61,6 +69,8 @@ for need in "${needs[@]}"; do
               # keeps Print for itself; librsvg2-bin draws the icon to compare; appstream validates the metainfo
               add "$command" libgtest-dev "${virtual_display[@]}" xdotool imagemagick clang desktop-file-utils dpkg-dev file \
                   x11-utils lintian man-db openbox librsvg2-bin appstream
+              # with FLTK 1.4 the town is also tried on Wayland, under weston nested in the virtual display
+              [ "$fltk_dev" = libfltk1.4-dev ] && add "$command" weston
               want_fuzzer_runtime="${want_fuzzer_runtime:-$command}" ;;
     soak|sanitize)
               has_display || add "$command" "${virtual_display[@]}"
@@ -77,9 +87,6 @@ done
 
 # ---------------------------------------------------------------------------------------------
 # Package queries and installation
-
-installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
-in_archive() { apt-cache policy "$1" 2>/dev/null | awk '/Candidate:/ && $2 != "(none)" { found = 1 } END { exit !found }'; }
 
 # libFuzzer and the sanitizers for clang ship in a package named after clang's major version
 # (libclang-rt-14-dev with clang 14); some releases also have an unversioned one. The installed clang

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <FL/Fl.H>
 #include <FL/x.H>
+#include "app/FltkCompat.h"
 
 inline bool openDisplayPatiently()
 {
@@ -14,7 +15,7 @@ inline bool openDisplayPatiently()
         return false;
     for (int attempt = 0; attempt < 100; ++attempt) {
         if (Display* display = XOpenDisplay(nullptr)) {
-            fl_open_display(display);
+            useXDisplay(display);
             return true;
         }
         usleep(100 * 1000);

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <typeinfo>
+#include <gtest/gtest.h>   // before X11's headers, whose macros would take its names
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Browser.H>
@@ -12,9 +13,12 @@
 #include <FL/Fl_Value_Output.H>
 #include <FL/Fl_Value_Slider.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
 #include "FakeClock.h"
 #include "GlTestContext.h"
 #include "app/MainWindow.h"
+#include "app/ScreenScale.h"
 #include "app/TownViewWidget.h"
 #include "cameras/FollowCam.h"
 #include "cameras/InterestingCam.h"
@@ -87,21 +91,36 @@ protected:
     {
         timeShiftTried = savedTried;
         lastFrameClock = savedFrameClock;
-        if (mw.window) {
-            // The view's idle callback would outlive this fixture's MainWindow.
-            Fl::remove_idle(TownViewWidget::idleTick, mw.townView);
-            Fl::remove_timeout(TownViewWidget::restTick, mw.townView);
-            mw.window->hide();
-            Fl::check();
-            delete mw.window;
-        }
+        closeWindow();
         theWorld = savedWorld;
+    }
+    void closeWindow()
+    {
+        if (!mw.window)
+            return;
+        // The view's idle callback would outlive this fixture's MainWindow.
+        Fl::remove_idle(TownViewWidget::idleTick, mw.townView);
+        Fl::remove_timeout(TownViewWidget::restTick, mw.townView);
+        mw.window->hide();
+        Fl::check();
+        delete mw.window;
+        mw.window = nullptr;
     }
     void open(KelObject* defaultCamera)
     {
         camera = defaultCamera;
-        mw.makeWindow();
+        mw.makeWindow(1);
         mw.townView->defaultCamera = camera;
+        mw.window->show();
+        for (int i = 0; i < 5; ++i)
+            Fl::check();
+    }
+    // Shows the main window at `scale`, sized first to width x height in the layout's units.
+    void showAt(float scale, int width = mainLayout::windowW, int height = mainLayout::windowH)
+    {
+        mw.makeWindow(scale);
+        mw.townView->defaultCamera = new KelObject("Fly", &nameCounter);
+        mw.window->size(width, height);
         mw.window->show();
         for (int i = 0; i < 5; ++i)
             Fl::check();
@@ -345,7 +364,7 @@ TEST_F(TownViewTest, HiddenWindowOrAnAlertRestsOnASlowTimerWhileTimeGoesOn)
 
 TEST_F(TownViewTest, EveryWidgetHasItsPlaceLabelTypeRangeAndStartValue)
 {
-    mw.makeWindow();   // not shown: a drawn frame would already have set the frame rate
+    mw.makeWindow(1);   // not shown: a drawn frame would already have set the frame rate
     EXPECT_STREQ(mw.window->label(), "Quorvex Zembrock!");
     EXPECT_EQ(mw.window->w(), 931);
     EXPECT_EQ(mw.window->h(), 616);
@@ -378,7 +397,7 @@ TEST_F(TownViewTest, EveryWidgetHasItsPlaceLabelTypeRangeAndStartValue)
         {mw.backfaceCullButton, typeid(Fl_Button), 770, 580, 75, 25, "Backface Cull", FL_TOGGLE_BUTTON, none, 0, 0, 0, 1},
         {mw.timeOfDaySlider, typeid(Fl_Value_Slider), 780, 470, 115, 20, "Time of Day (24hr)", FL_HOR_NICE_SLIDER,
          sliderChanged, 0, 24, 1, 9},
-        {mw.fovSlider, typeid(Fl_Value_Slider), 905, 430, 15, 75, "FoV", FL_VERT_SLIDER, sliderChanged, 1, 180, 1, 45},
+        {mw.fovSlider, typeid(Fl_Value_Slider), 900, 430, 25, 75, "FoV", FL_VERT_SLIDER, sliderChanged, 1, 180, 1, 45},
         {mw.texturedGroundButton, typeid(Fl_Button), 850, 580, 75, 25, "textured ground", FL_TOGGLE_BUTTON, none,
          0, 0, 0, 1},
         {mw.followButton, typeid(Fl_Button), 770, 190, 70, 25, "Follow", FL_TOGGLE_BUTTON, none, 0, 0, 0, 0},
@@ -468,74 +487,146 @@ int visibleLines(Fl_Browser* list)
     return (list->h() - Fl::box_dh(list->box())) / h;
 }
 
-}  // namespace
-
-// Every control keeps its size, lies inside the window and clear of the others, with its outside label,
-// and each list shows a few lines, at whatever size is asked; below the least size the window takes the
-// least size, above it the "view" list takes the change of height and the column stays at the right.
-TEST_F(TownViewTest, EveryControlShowsAtEverySize)
+// Whether every control of the column, with its outside label, lies inside the window.
+void expectEveryControlInside(MainWindow& mw)
 {
-    mw.makeWindow();
-    fitButtonLabels(*mw.window);
     Fl_Group* controls = mw.window->child(1)->as_group();
-    // The design's own layout, where the box of the "FoV" label touches the "frame rate" output.
-    std::vector<Box> designed, designedLabels;
     for (int i = 0; i < controls->children(); ++i) {
         Fl_Widget* c = controls->child(i);
-        designed.push_back({c->x(), c->y(), c->w(), c->h()});
-        designedLabels.push_back(outsideLabel(c));
+        SCOPED_TRACE(c->label() ? c->label() : "(no label)");
+        const Box box{c->x(), c->y(), c->w(), c->h()};
+        const Box label = outsideLabel(c);
+        EXPECT_TRUE(box.within(mw.window->w(), mw.window->h())) << box.x << "," << box.y << " " << box.w << "x" << box.h;
+        EXPECT_TRUE(label.within(mw.window->w(), mw.window->h())) << label.x << "," << label.y << " " << label.w << "x" << label.h;
     }
-    struct Size { int askedW, askedH, w, h; };
-    const Size sizes[] = {
-        {271, 111, mainWindowMinimumWidth, mainWindowMinimumHeight},
-        {400, 300, mainWindowMinimumWidth, mainWindowMinimumHeight},
-        {300, 800, mainWindowMinimumWidth, 800},
-        {mainWindowMinimumWidth, mainWindowMinimumHeight, mainWindowMinimumWidth, mainWindowMinimumHeight},
-        {1200, 900, 1200, 900},
-        {931, 616, 931, 616},
-    };
-    for (const Size& size : sizes) {
-        SCOPED_TRACE(testing::Message() << "asked " << size.askedW << "x" << size.askedH);
-        mw.window->resize(0, 0, size.askedW, size.askedH);
-        ASSERT_EQ(mw.window->w(), size.w);
-        ASSERT_EQ(mw.window->h(), size.h);
-        EXPECT_GE(mw.townView->w(), 240);
-        EXPECT_GE(visibleLines(mw.viewList), 4);
-        EXPECT_GE(visibleLines(mw.sightsList), 4);
-        // FLTK's own resizing of the children: the column keeps its width at the
-        // window's right edge while its height follows the view's; in it the "view" list takes the change
-        // of height and everything below keeps its distance from the column's bottom.
-        EXPECT_EQ(controls->x(), 770 + size.w - 931);
-        const int columnBottom = controls->y() + controls->h();
+}
+
+}  // namespace
+
+// At the least size and above it, at scale 1 and 2, every control keeps its size, lies inside the window
+// and clear of the others, with its outside label, and each list shows four lines: the "view" list takes
+// the change of height and the column stays at the right.
+TEST_F(TownViewTest, EveryControlShowsAtEverySize)
+{
+    for (float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        const auto S = [scale](int length) { return scaled(length, scale); };
+        showAt(scale);
+        Fl_Group* controls = mw.window->child(1)->as_group();
+        // The design's own layout, where the box of the "FoV" label touches the "frame rate" output.
+        std::vector<Box> designed, designedLabels;
         for (int i = 0; i < controls->children(); ++i) {
             Fl_Widget* c = controls->child(i);
-            SCOPED_TRACE(c->label() ? c->label() : "(no label)");
-            const Box& d = designed[i];
-            EXPECT_EQ(c->x() - controls->x(), d.x - 770);
-            EXPECT_EQ(c->w(), d.w);
-            if (c == mw.viewList) {
-                EXPECT_EQ(c->y(), controls->y());
-                EXPECT_EQ(columnBottom - (c->y() + c->h()), 605 - (d.y + d.h));
-            } else {
-                EXPECT_EQ(columnBottom - c->y(), 605 - d.y);
-                EXPECT_EQ(c->h(), d.h);
-            }
-            const Box box{c->x(), c->y(), c->w(), c->h()};
-            const Box label = outsideLabel(c);
-            EXPECT_TRUE(box.within(size.w, size.h));
-            EXPECT_TRUE(label.within(size.w, size.h)) << label.x << "," << label.y << " " << label.w << "x" << label.h;
-            EXPECT_FALSE(box.overlaps({mw.townView->x(), mw.townView->y(), mw.townView->w(), mw.townView->h()}));
-            for (int j = 0; j < controls->children(); ++j) {
-                Fl_Widget* other = controls->child(j);
-                if (j == i)
-                    continue;
-                const Box otherBox{other->x(), other->y(), other->w(), other->h()};
-                EXPECT_FALSE(box.overlaps(otherBox)) << "over " << (other->label() ? other->label() : "?");
-                const Box designedLabel = designedLabels[i];
-                const bool designedOverlap = designedLabel.overlaps(designed[j]);
-                EXPECT_FALSE(label.overlaps(otherBox) && !designedOverlap) << "label over " << (other->label() ? other->label() : "?");
-            }
+            designed.push_back({c->x(), c->y(), c->w(), c->h()});
+            designedLabels.push_back(outsideLabel(c));
         }
+        const int designedBottom = controls->y() + controls->h();
+        const int leastW = S(mainLayout::minimumW), leastH = S(mainLayout::minimumH);
+        const int sizes[][2] = {{leastW, leastH}, {leastW, S(800)}, {S(1000), leastH}, {S(1200), S(900)}, {S(931), S(616)}};
+        for (const auto& size : sizes) {
+            const int width = size[0], height = size[1];
+            SCOPED_TRACE(testing::Message() << width << "x" << height);
+            mw.window->resize(0, 0, width, height);
+            ASSERT_EQ(mw.window->w(), width);
+            ASSERT_EQ(mw.window->h(), height);
+            EXPECT_GE(mw.townView->w(), S(mainLayout::leastViewW));
+            EXPECT_GE(visibleLines(mw.viewList), 4);
+            EXPECT_GE(visibleLines(mw.sightsList), 4);
+            // FLTK's own resizing: the column keeps its width at the window's right edge while its height
+            // follows the view's; in it the "view" list takes the change of height and everything below
+            // keeps its distance from the column's bottom.
+            EXPECT_EQ(controls->x(), S(mainLayout::columnX) + width - S(mainLayout::windowW));
+            const int columnBottom = controls->y() + controls->h();
+            for (int i = 0; i < controls->children(); ++i) {
+                Fl_Widget* c = controls->child(i);
+                SCOPED_TRACE(c->label() ? c->label() : "(no label)");
+                const Box& d = designed[i];
+                EXPECT_EQ(c->x() - controls->x(), d.x - S(mainLayout::columnX));
+                EXPECT_EQ(c->w(), d.w);
+                if (c == mw.viewList) {
+                    EXPECT_EQ(c->y(), controls->y());
+                    EXPECT_EQ(columnBottom - (c->y() + c->h()), designedBottom - (d.y + d.h));
+                } else {
+                    EXPECT_EQ(columnBottom - c->y(), designedBottom - d.y);
+                    EXPECT_EQ(c->h(), d.h);
+                }
+                const Box box{c->x(), c->y(), c->w(), c->h()};
+                const Box label = outsideLabel(c);
+                EXPECT_FALSE(box.overlaps({mw.townView->x(), mw.townView->y(), mw.townView->w(), mw.townView->h()}));
+                for (int j = 0; j < controls->children(); ++j) {
+                    Fl_Widget* other = controls->child(j);
+                    if (j == i)
+                        continue;
+                    const Box otherBox{other->x(), other->y(), other->w(), other->h()};
+                    EXPECT_FALSE(box.overlaps(otherBox)) << "over " << (other->label() ? other->label() : "?");
+                    const bool designedOverlap = designedLabels[i].overlaps(designed[j]);
+                    EXPECT_FALSE(label.overlaps(otherBox) && !designedOverlap) << "label over " << (other->label() ? other->label() : "?");
+                }
+            }
+            expectEveryControlInside(mw);
+        }
+        closeWindow();
+    }
+}
+
+// The least size is told to the window manager and applied once, when the window first shows, after
+// -geometry has sized it. A size that X gives the window later, below the least (a window manager that
+// ignores the hint, here a resize sent straight to X), is the size it is laid out at: every control stays
+// inside the window.
+TEST_F(TownViewTest, LeastSizeIsAppliedOnShowingAndXDecidesAfter)
+{
+    for (float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        const auto S = [scale](int length) { return scaled(length, scale); };
+        const int leastW = S(mainLayout::minimumW), leastH = S(mainLayout::minimumH);
+        showAt(scale, 300, 800);   // as -geometry 300x800 would
+        EXPECT_EQ(mw.window->w(), leastW);
+        EXPECT_EQ(mw.window->h(), S(800));
+        XSizeHints hints{};
+        long supplied = 0;
+        ASSERT_TRUE(XGetWMNormalHints(fl_display, fl_xid(mw.window), &hints, &supplied));
+        EXPECT_TRUE(hints.flags & PMinSize);
+        EXPECT_EQ(hints.min_width, leastW);
+        EXPECT_EQ(hints.min_height, leastH);
+
+        const int width = S(330), height = S(480);
+        ASSERT_LT(width, leastW);
+        ASSERT_LT(height, leastH);
+        XResizeWindow(fl_display, fl_xid(mw.window), width, height);
+        XSync(fl_display, False);
+        for (int i = 0; i < 100 && (mw.window->w() != width || mw.window->h() != height); ++i)
+            Fl::wait(0.05);
+        for (int i = 0; i < 5; ++i)
+            Fl::check();
+        ASSERT_EQ(mw.window->w(), width);
+        ASSERT_EQ(mw.window->h(), height);
+        XWindowAttributes inX{};
+        XGetWindowAttributes(fl_display, fl_xid(mw.window), &inX);
+        EXPECT_EQ(inX.width, width) << "the window was sized again behind X's back";
+        EXPECT_EQ(inX.height, height);
+        expectEveryControlInside(mw);
+        EXPECT_EQ(mw.townView->x() + mw.townView->w() + S(mainLayout::margin), mw.window->child(1)->x());
+        closeWindow();
+    }
+}
+
+// The "FoV" value box shows every value the slider takes, whole, at scale 1 and 2.
+TEST_F(TownViewTest, FieldOfViewBoxShowsEveryValue)
+{
+    for (float scale : {1.0f, 2.0f}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        showAt(scale);
+        Fl_Value_Slider& fov = *mw.fovSlider;
+        const int room = fov.w() - Fl::box_dw(fov.box());
+        fl_font(fov.textfont(), fov.textsize());
+        for (int value = static_cast<int>(fov.minimum()); value <= fov.maximum(); ++value) {
+            char text[128];
+            fov.value(value);
+            fov.format(text);
+            ASSERT_STREQ(text, std::to_string(value).c_str());
+            ASSERT_LE(fl_width(text), room) << text << " is cut";
+        }
+        closeWindow();
     }
 }
 
@@ -571,7 +662,7 @@ TEST_F(TownViewTest, ButtonLabelsShrinkOnlyUntilTheyFit)
     EXPECT_EQ(tooTall.h(), 12);
 
     // The main window's buttons, as the window fits them when it shows.
-    mw.makeWindow();
+    mw.makeWindow(1);
     fitButtonLabels(*mw.window);
     for (Fl_Button* button : {mw.backfaceCullButton, mw.texturedGroundButton, mw.followButton}) {
         int w = 0, h = 0;

@@ -5,7 +5,8 @@ set -u
 # (which may carry the same title) cannot be mistaken for the program's.
 if [ -z "${E2E_OWN_DISPLAY:-}" ]; then
     export E2E_OWN_DISPLAY=1
-    exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" bash "$0" "$@"
+    # A script may give the server options of its own (E2E_XVFB), a larger screen for instance.
+    exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "${E2E_XVFB:--screen 0 1280x1024x24}" bash "$0" "$@"
 fi
 program="$1"; root="$2"; xclose="$3"; picstat="$4"
 work="$(mktemp -d)"

@@ -15,6 +15,11 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" > "$wor
 cmake --build "$build" --target quorvex -j 2 > "$work/build.txt" 2>&1 ||
     fail "building in $build failed: $(tail -n 20 "$work/build.txt")"
 
+# Configured afresh, the build finds the same FLTK as the repository's.
+fltk_of() { ldd "$1" | awk '/libfltk\.so/ { print $1 }'; }
+[ -n "$(fltk_of "$build/quorvex")" ] && [ "$(fltk_of "$build/quorvex")" = "$(fltk_of "$program")" ] ||
+    fail "built with $(fltk_of "$build/quorvex"), the repository's program with $(fltk_of "$program")"
+
 run_from "$program" "$root" "$work/repository.txt"
 printed "$work/repository.txt" > "$work/expected.txt"
 [ "$(grep -c "^Created texture " "$work/expected.txt")" -ge 16 ] || fail "the reference run loaded too few textures"

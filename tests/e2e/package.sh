@@ -13,7 +13,16 @@ deb="${debs[0]}"
 
 [ "$(dpkg-deb -f "$deb" Package)" = "quorvex" ] || fail "package name $(dpkg-deb -f "$deb" Package)"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for library in libfltk1.3 libfltk-gl1.3 libfltk-images1.3 libglew libglu1-mesa libpng16-16 libstdc\\+\\+6 libc6; do
+# FLTK's packages are those holding the libraries the program is linked with, whichever FLTK it was built with.
+toolkit=()
+for library in libfltk libfltk_gl libfltk_images; do
+    path="$(ldd "$program" | awk -v name="$library.so" 'index($1, name) == 1 { print $3 }')"
+    [ -n "$path" ] || fail "the program is not linked with $library: $(ldd "$program")"
+    owner="$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | cut -d: -f1)"
+    [ -n "$owner" ] || fail "no installed package holds $path"
+    toolkit+=("$owner")
+done
+for library in "${toolkit[@]}" libglew libglu1-mesa libpng16-16 libstdc\\+\\+6 libc6; do
     [[ "$depends" =~ (^|[ ,|])$library ]] || fail "no dependency on $library in: $depends"
 done
 

@@ -12,6 +12,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Value_Slider.H>
+#include "app/FltkCompat.h"
 #include "app/MainWindow.h"
 #include "app/TownViewWidget.h"
 #include "cameras/FlyCamera.h"
@@ -84,12 +85,13 @@ int main(int argc, char** argv)
             view->draw();
             view->draw();
             glFinish();
-            std::vector<unsigned char> rgb(static_cast<size_t>(view->w()) * view->h() * 3);
+            const int width = glPixelWidth(*view), height = glPixelHeight(*view);
+            std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadBuffer(GL_BACK);
-            glReadPixels(0, 0, view->w(), view->h(), GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+            glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
             const std::string path = std::string(argv[1]) + v.name + "_" + std::to_string(hour) + ".ppm";
-            if (!writePPM(path, view->w(), view->h(), rgb)) {
+            if (!writePPM(path, width, height, rgb)) {
                 fprintf(stderr, "viewshots: cannot write %s\n", path.c_str());
                 ++failures;
             }

@@ -1,0 +1,102 @@
+// FLTK 1.3 and 1.4 behind the calls of app/FltkCompat.h.
+#include "app/FltkCompat.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Gl_Window.H>
+// Fl_X::ewmh_supported (FLTK 1.3) is declared for programs that ask for the toolkit's internals.
+#define FL_INTERNALS
+#include <FL/x.H>
+
+#define FLTK_BEFORE_1_4 (FL_MAJOR_VERSION == 1 && FL_MINOR_VERSION < 4)
+
+#if !FLTK_BEFORE_1_4
+#include <X11/Xatom.h>
+namespace {
+
+// The EWMH test that FLTK 1.3 made public: the root window's _NET_SUPPORTING_WM_CHECK names a window
+// whose own _NET_SUPPORTING_WM_CHECK names itself, which a running window manager keeps up.
+Window supportingWindow(Display* display, Window window, Atom check)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window named = None;
+    if (XGetWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success &&
+        type == XA_WINDOW && format == 32 && count == 1)
+        named = static_cast<Window>(*reinterpret_cast<unsigned long*>(data));
+    if (data)
+        XFree(data);
+    return named;
+}
+
+bool x11WindowManagerTakesFullScreen()
+{
+    Display* display = fl_x11_display();
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const Window named = supportingWindow(display, RootWindow(display, fl_screen), check);
+    if (named == None)
+        return false;
+    // The named window may be gone with its window manager: ask without the toolkit's error handler.
+    XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const bool alive = supportingWindow(display, named, check) == named;
+    XSync(display, False);
+    XSetErrorHandler(before);
+    return alive;
+}
+
+} // namespace
+#endif
+
+int glPixelWidth(Fl_Gl_Window& window)
+{
+#if FLTK_BEFORE_1_4
+    return window.w();
+#else
+    return window.pixel_w();
+#endif
+}
+
+int glPixelHeight(Fl_Gl_Window& window)
+{
+#if FLTK_BEFORE_1_4
+    return window.h();
+#else
+    return window.pixel_h();
+#endif
+}
+
+bool fltkScalesWindows()
+{
+    return !FLTK_BEFORE_1_4;
+}
+
+bool onWayland()
+{
+#if FLTK_BEFORE_1_4
+    return false;
+#else
+    fl_open_display();
+    return fl_x11_display() == nullptr;
+#endif
+}
+
+bool desktopTakesFullScreen()
+{
+#if FLTK_BEFORE_1_4
+    return Fl_X::ewmh_supported();
+#else
+    return onWayland() || x11WindowManagerTakesFullScreen();
+#endif
+}
+
+void useXDisplay(_XDisplay* display)
+{
+#if FLTK_BEFORE_1_4
+    fl_open_display(display);
+#else
+    fl_x11_use_display(display);
+    fl_open_display();
+#endif
+}

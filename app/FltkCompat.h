@@ -1,0 +1,26 @@
+// Where FLTK 1.3 and 1.4 differ, for the calls the program makes: the one file that knows which
+// version it is built with.
+#pragma once
+
+class Fl_Gl_Window;
+struct _XDisplay;   // Xlib's Display
+
+// The GL window's size in pixels, for glViewport, the projection and reading the frame back. FLTK 1.4
+// measures widgets in screen units, pixels divided by its scale factor (FLTK_SCALING_FACTOR, the
+// desktop's scale); FLTK 1.3 measures them in pixels.
+int glPixelWidth(Fl_Gl_Window& window);
+int glPixelHeight(Fl_Gl_Window& window);
+
+// Whether the desktop makes a window full screen when asked: an X11 window manager that declares
+// itself the EWMH way, or a Wayland compositor (always). Opens the display if need be.
+bool desktopTakesFullScreen();
+
+// Has FLTK use an X display connection that is already open, before it opens one itself.
+void useXDisplay(_XDisplay* display);
+
+// True when FLTK scales windows, their layouts and fonts by the desktop's scale itself (1.4); under 1.3
+// the program does (app/ScreenScale.h).
+bool fltkScalesWindows();
+
+// True when FLTK talks to a Wayland compositor rather than an X server (only FLTK 1.4 can).
+bool onWayland();

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Built with FLTK 1.4, the program runs natively on Wayland: under weston, with no X display to fall
+# back on, it loads every texture and shader program (GLEW built for GLX answers in an EGL context)
+# and draws the textured town. FLTK 1.3 has no Wayland: the test is skipped there.
+# NOTE: weston's headless backend offers no seat, on which FLTK 1.4.4 crashes; its x11 backend, nested
+# in the virtual display, has one.
+source "$(dirname "$0")/common.bash"
+pid=""
+weston_pid=""
+trap 'kill "$pid" "$weston_pid" 2>/dev/null; rm -rf "$work"' EXIT
+
+fltk="$(ldd "$program" | sed -n 's/^[[:space:]]*libfltk\.so\.\([0-9.]*\) .*/\1/p')"
+case "$fltk" in
+    1.3|1.2|1.1) echo "SKIP: built with FLTK $fltk, which has no Wayland support (FLTK 1.4 has)"; exit 77 ;;
+    "") fail "the program is not linked with FLTK: $(ldd "$program")" ;;
+esac
+command -v weston > /dev/null || fail "weston is not installed (scripts/setup.sh --for test installs it with FLTK 1.4)"
+
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+weston --backend=x11-backend.so --socket=town --width=1100 --height=800 --idle-time=0 > "$work/weston.txt" 2>&1 &
+weston_pid=$!
+for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/town" ] && break; sleep 0.2; done
+[ -S "$XDG_RUNTIME_DIR/town" ] || fail "weston did not start: $(tail -n 20 "$work/weston.txt")"
+
+cd "$root"
+env -u DISPLAY WAYLAND_DISPLAY=town stdbuf -oL "$program" > "$work/out.txt" 2> "$work/err.txt" &
+pid=$!
+programs=(TimeShifted ProcBump BillTrans TranspTexture)
+loaded() {
+    local name
+    [ "$(grep -c "^Created texture " "$work/out.txt")" -eq 16 ] || return 1
+    for name in "${programs[@]}"; do
+        grep -qxF "$name.vert and $name.frag loaded and linked successfully." "$work/out.txt" || return 1
+    done
+}
+for _ in $(seq 120); do loaded && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.5; done
+kill -0 "$pid" 2>/dev/null || fail "the program ended: $(cat "$work/err.txt")"
+loaded || fail "not every texture and shader program loaded; stderr: $(cat "$work/err.txt")"
+! grep -q "drawing without them" "$work/err.txt" || fail "the GL check refused the shaders: $(cat "$work/err.txt")"
+sleep 3
+
+# weston's output is the virtual display's screen; the view is where the start view's sky is.
+import -silent -window root "$work/screen.png" 2>/dev/null || fail "screenshot failed"
+sky="$(im "$work/screen.png" -fuzz 1% -fill black +opaque "rgb(179,179,255)" -format "%@" info:)"
+[[ "$sky" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no sky on the screen ($sky)"
+read -r sky_w sky_h sky_x sky_y <<< "${BASH_REMATCH[*]:1}"
+at_least "$sky_w" 700 || fail "the sky is only $sky_w pixels wide: the view is not drawn whole"
+# The textured ground below the horizon: a flat colour has no spread.
+ground="$(deviation "$work/screen.png" "${sky_w}x100+${sky_x}+$((sky_y + sky_h + 120))")"
+at_least "$ground" 0.02 || fail "the ground below the sky is flat (deviation $ground)"
+echo "PASS (FLTK $fltk on Wayland: sky ${sky_w}x$sky_h at $sky_x,$sky_y, ground deviation $ground)"
