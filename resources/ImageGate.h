@@ -4,8 +4,9 @@
 // other way round is not promised: the gate also refuses some files a decoder would read.
 // No GL and no FLTK here: the gates only read bytes, so tests and the fuzzer run them directly.
 // Each rule names the library function or constant it follows; the rules were checked against libpng
-// 1.6.39, libjpeg-turbo 2.1.5 and FLTK 1.3.8 (Debian 12), and the constants they name are the same in
-// libpng 1.6.59, libjpeg-turbo 3.1.3 and FLTK 1.4.4.
+// 1.6.39, libjpeg-turbo 2.1.5 and FLTK 1.3.8 (Debian 12); the constants they name are the same in
+// Debian 13 (libpng 1.6.48, libjpeg-turbo 2.1.5) and 14 (libpng 1.6.59, libjpeg-turbo 3.1.3), and FLTK
+// 1.4.4 reads BMP icons as 1.3.8 does.
 #pragma once
 #include <cstdio>
 
