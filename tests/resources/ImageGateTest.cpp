@@ -14,7 +14,7 @@
 #include <zlib.h>
 
 #include "resources/ImageGate.h"
-#include "tools/hostile/HostilePictures.h"
+#include "tools/test/hostile/HostilePictures.h"
 
 namespace {
 

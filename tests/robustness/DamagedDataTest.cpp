@@ -38,7 +38,7 @@
 #include "app/TownViewWidget.h"
 #include "world/Clock.h"
 #include "world/KelObject.h"
-#include "tools/hostile/HostilePictures.h"
+#include "tools/test/hostile/HostilePictures.h"
 
 namespace fs = std::filesystem;
 
