@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installed into a temporary prefix, the program started from / finds every picture and shader and
 # prints what it prints from the repository root; so does the build folder's program started from a
-# folder outside the repository. The menu entry and the AppStream metainfo are valid and share one id,
-# whose latest release is the changelog's; the icon is a picture, in the hicolor theme's sizes too.
+# folder outside the repository. The menu entry and the AppStream metainfo are valid, the metainfo
+# launches the menu entry and its latest release is the changelog's; the icon is a picture, in the hicolor theme's sizes too.
 source "$(dirname "$0")/common.bash"
 pid=""   # no program yet for the exit trap to stop
 build="$(dirname "$program")"
@@ -10,18 +10,18 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" > "$work/install.txt" 2>&1 || fail "install failed: $(cat "$work/install.txt")"
 
 id=invalid.quorvex.quorvex
-for file in bin/quorvex share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+for file in bin/quorvex share/applications/quorvex.desktop share/metainfo/$id.metainfo.xml \
             share/icons/hicolor/scalable/apps/quorvex.svg \
             share/quorvex/Shaders/{ProcBump,TimeShifted,BillTrans,TranspTexture}.{vert,frag} \
             share/quorvex/Textures/{roof1.jpg,brick006.png,gorillaClean.tga,Particle.bmp,tree4.tga,ground.png}; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
-desktop-file-validate "$prefix/share/applications/$id.desktop" > "$work/validate.txt" 2>&1 ||
+desktop-file-validate "$prefix/share/applications/quorvex.desktop" > "$work/validate.txt" 2>&1 ||
     fail "desktop-file-validate: $(cat "$work/validate.txt")"
 metainfo="$prefix/share/metainfo/$id.metainfo.xml"
 appstreamcli validate --no-net "$metainfo" > "$work/appstream.txt" 2>&1 || fail "appstreamcli validate: $(cat "$work/appstream.txt")"
-grep -q "<id>$id</id>" "$metainfo" && grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
-    fail "the metainfo's id or launchable is not $id"
+grep -q "<id>$id</id>" "$metainfo" && grep -q "<launchable type=\"desktop-id\">quorvex.desktop</launchable>" "$metainfo" ||
+    fail "the metainfo's id is not $id or it does not launch quorvex.desktop"
 # Its first release is the changelog's latest entry: same version, same day.
 release=$(grep -m 1 -o '<release version="[^"]*" date="[^"]*"' "$metainfo")
 version=$(dpkg-parsechangelog -l "$root/packaging/changelog" -S Version)

@@ -27,7 +27,7 @@ for library in "${toolkit[@]}" libglew libglu1-mesa libpng16-16 libstdc\\+\\+6 l
 done
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' > "$work/contents.txt"
-expected=(./usr/bin/quorvex ./usr/share/applications/invalid.quorvex.quorvex.desktop
+expected=(./usr/bin/quorvex ./usr/share/applications/quorvex.desktop
           ./usr/share/metainfo/invalid.quorvex.quorvex.metainfo.xml
           ./usr/share/icons/hicolor/scalable/apps/quorvex.svg ./usr/share/man/man1/quorvex.1.gz
           ./usr/share/doc/quorvex/copyright ./usr/share/doc/quorvex/changelog.gz)
