@@ -49,7 +49,8 @@ run_at_scale() {
         at_least "$(fraction "$work/$2.png" "max(r, max(g, b)) > 0.05" "$(s 760)x$(s 605)+$(s 5)+$(s 5)")" 0.5 && break
         sleep 1
     done
-    sleep 2
+    # The labels as the frames after the sky draw them.
+    more_frames 3 "no frames after the sky at scale $scale ($how)"
     shoot "$work/$2.png"
     stop_program
 }

@@ -20,7 +20,7 @@ for _ in $(seq 40); do [ "$(size_of "$window")" = "${width}x$height" ] && break;
 expected_view="$((width - 171))x$((height - 11))+5+5"
 for _ in $(seq 120); do [ "$(view_of "$window")" = "$expected_view" ] && break; sleep 0.5; done
 [ "$(view_of "$window")" = "$expected_view" ] || fail "the view is $(view_of "$window"), expected $expected_view"
-sleep 1
+more_frames 3 "no frames at the new size"
 [ "$(size_of "$window")" = "${width}x$height" ] || fail "the window made itself $(size_of "$window") again"
 shoot "$work/small.png"
 # The two lists' white insides start just right of the column's left edge, down a third of the height

@@ -38,15 +38,23 @@ for _ in $(seq 120); do loaded && break; kill -0 "$pid" 2>/dev/null || break; sl
 kill -0 "$pid" 2>/dev/null || fail "the program ended: $(cat "$work/err.txt")"
 loaded || fail "not every texture and shader program loaded; stderr: $(cat "$work/err.txt")"
 ! grep -q "drawing without them" "$work/err.txt" || fail "the GL check refused the shaders: $(cat "$work/err.txt")"
-sleep 3
-
-# weston's output is the virtual display's screen; the view is where the start view's sky is.
-import -silent -window root "$work/screen.png" 2>/dev/null || fail "screenshot failed"
-sky="$(im "$work/screen.png" -fuzz 1% -fill black +opaque "rgb(179,179,255)" -format "%@" info:)"
-[[ "$sky" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no sky on the screen ($sky)"
-read -r sky_w sky_h sky_x sky_y <<< "${BASH_REMATCH[*]:1}"
+# weston's output is the virtual display's screen; the view is where the start view's sky is. The
+# frame counter sees only GLX, so the screen is looked at again (for a minute at most) until a frame
+# with the whole sky and the textured ground below it has reached it.
+sky_w=0; ground=0
+for _ in $(seq 60); do
+    import -silent -window root "$work/screen.png" 2>/dev/null || fail "screenshot failed"
+    sky="$(im "$work/screen.png" -fuzz 1% -fill black +opaque "rgb(179,179,255)" -format "%@" info:)"
+    if [[ "$sky" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
+        read -r sky_w sky_h sky_x sky_y <<< "${BASH_REMATCH[*]:1}"
+        # The textured ground below the horizon: a flat colour has no spread.
+        ground="$(deviation "$work/screen.png" "${sky_w}x100+${sky_x}+$((sky_y + sky_h + 120))")"
+        at_least "$sky_w" 700 && at_least "$ground" 0.02 && break
+    fi
+    kill -0 "$pid" 2>/dev/null || fail "the program ended: $(cat "$work/err.txt")"
+    sleep 1
+done
+[ -n "${sky_h:-}" ] || fail "no sky on the screen ($sky)"
 at_least "$sky_w" 700 || fail "the sky is only $sky_w pixels wide: the view is not drawn whole"
-# The textured ground below the horizon: a flat colour has no spread.
-ground="$(deviation "$work/screen.png" "${sky_w}x100+${sky_x}+$((sky_y + sky_h + 120))")"
 at_least "$ground" 0.02 || fail "the ground below the sky is flat (deviation $ground)"
 echo "PASS (FLTK $fltk on Wayland: sky ${sky_w}x$sky_h at $sky_x,$sky_y, ground deviation $ground)"
