@@ -157,8 +157,10 @@ Fl_Double_Window* MainWindow::makeWindow(float scale)
     timeOfDaySlider->value(9);
     timeOfDaySlider->callback(sliderChanged);
 
-    // Wide enough for its value box to show "180" whole.
-    fovSlider = new Fl_Value_Slider(900, 430, 25, 75, "FoV");
+    // Right of the "Time of Day (24hr)" label, which ends at x 904 in DejaVu Sans (1809 at scale 2), and up to the column's
+    // edge; its value box shows "180" whole at 8 points, where FLTK would take 10.
+    fovSlider = new Fl_Value_Slider(905, 430, 20, 75, "FoV");
+    fovSlider->textsize(8);
     fovSlider->range(1, 180);
     fovSlider->step(1);
     fovSlider->value(45);

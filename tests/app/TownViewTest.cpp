@@ -397,7 +397,7 @@ TEST_F(TownViewTest, EveryWidgetHasItsPlaceLabelTypeRangeAndStartValue)
         {mw.backfaceCullButton, typeid(Fl_Button), 770, 580, 75, 25, "Backface Cull", FL_TOGGLE_BUTTON, none, 0, 0, 0, 1},
         {mw.timeOfDaySlider, typeid(Fl_Value_Slider), 780, 470, 115, 20, "Time of Day (24hr)", FL_HOR_NICE_SLIDER,
          sliderChanged, 0, 24, 1, 9},
-        {mw.fovSlider, typeid(Fl_Value_Slider), 900, 430, 25, 75, "FoV", FL_VERT_SLIDER, sliderChanged, 1, 180, 1, 45},
+        {mw.fovSlider, typeid(Fl_Value_Slider), 905, 430, 20, 75, "FoV", FL_VERT_SLIDER, sliderChanged, 1, 180, 1, 45},
         {mw.texturedGroundButton, typeid(Fl_Button), 850, 580, 75, 25, "textured ground", FL_TOGGLE_BUTTON, none,
          0, 0, 0, 1},
         {mw.followButton, typeid(Fl_Button), 770, 190, 70, 25, "Follow", FL_TOGGLE_BUTTON, none, 0, 0, 0, 0},
@@ -626,6 +626,10 @@ TEST_F(TownViewTest, FieldOfViewBoxShowsEveryValue)
             ASSERT_STREQ(text, std::to_string(value).c_str());
             ASSERT_LE(fl_width(text), room) << text << " is cut";
         }
+        // Widening the box must not hide the end of the time slider's label below it.
+        const Box timeLabel = outsideLabel(mw.timeOfDaySlider);
+        EXPECT_FALSE(timeLabel.overlaps({fov.x(), fov.y(), fov.w(), fov.h()}))
+            << "the time label reaches x " << timeLabel.x + timeLabel.w << ", the FoV slider starts at " << fov.x();
         closeWindow();
     }
 }

@@ -9,7 +9,7 @@ shots="${E2E_SHOTS:-$work}"
 
 # The controls, as "name:x,y,width,height" in the control column, which starts at (770, 5) in the window.
 controls=("view list:0,0,155,165" "Follow:0,185,70,25" "Fly:80,185,70,25" "sights list:0,220,155,165"
-          "Time of Day:10,465,115,20" "FoV:130,425,25,75" "speedup:70,545,85,25"
+          "Time of Day:10,465,115,20" "FoV:135,425,20,75" "speedup:70,545,85,25"
           "Backface Cull:0,575,75,25" "textured ground:80,575,75,25")
 
 # Screenshot of the control column into $1, the frame-rate box (which changes on its own) blacked out.
