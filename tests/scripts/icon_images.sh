@@ -31,8 +31,10 @@ for image in "${kept[@]}"; do
         fail "$name differs from packaging/quorvex.svg in $count pixels: run scripts/make_icons.sh"
 done
 # The comparison tells drawings apart: the house in another colour is caught at the largest size.
+# ImageMagick 7.1.2 reports a smaller, fractional figure for it (75.7) than the pixel count that
+# 6.9 and 7.1.1 give (260), so the bar stands below both.
 sed 's/#9c3b26/#263b9c/' "$root/packaging/quorvex.svg" > "$work/changed.svg"
 rsvg-convert -w 64 -h 64 -o "$work/changed.png" "$work/changed.svg" || fail "rsvg-convert failed"
 count=$(differing "$root/packaging/icons/quorvex-64.png" "$work/changed.png") || fail "cannot compare"
-at_least "$count" 100 || fail "a house in another colour differs in only $count pixels"
+at_least "$count" 40 || fail "a house in another colour differs in only $count pixels"
 echo "PASS"
