@@ -76,7 +76,7 @@ protected:
     {
         FixedPipelineTest::SetUp();
         savedTexturePaths = texturePaths;
-        texturePaths = {SOURCE_DIR "/Textures/Textures"};
+        texturePaths.assign(1, SOURCE_DIR "/Textures/Textures");
         orthoForFeedback(100);
         glDisable(GL_LIGHTING);
     }

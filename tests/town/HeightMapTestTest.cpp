@@ -57,7 +57,7 @@ protected:
         savedTried = HeightMapTest::loadTried;
         HeightMapTest::loadTried = true;    // the program is never made current by the terrain anyway
         savedTexturePaths = texturePaths;
-        texturePaths = {SOURCE_DIR "/Textures/Textures"};
+        texturePaths.assign(1, SOURCE_DIR "/Textures/Textures");
     }
     void TearDown() override
     {
