@@ -16,11 +16,6 @@ const std::vector<std::string> defaultShaderPaths = {".", "..", "Shaders", "../S
 bool isDataFile(const std::string& path)
 {
     struct stat status;
-    return isDataFile(path, status);
-}
-
-bool isDataFile(const std::string& path, struct stat& status)
-{
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 #include <string>
 #include <vector>
-#include <sys/stat.h>
 
 extern std::vector<const char*> texturePaths;
 extern std::vector<std::string> shaderPaths;
@@ -45,5 +44,3 @@ void fillSearchPaths(const std::string& exeDir, const BuildTree& tree = thisBuil
 // True when path names a regular file, through any symlinks. The searches treat anything else (a FIFO,
 // socket, device, directory, dangling or looping symlink) as missing: opening a FIFO blocks for good.
 bool isDataFile(const std::string& path);
-// The same, leaving what stat tells of the file in status.
-bool isDataFile(const std::string& path, struct stat& status);
