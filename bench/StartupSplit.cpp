@@ -3,6 +3,7 @@
 // link time; the software renderer's code generation is caught by putting LLVM entry points in front.
 #include "bench/StartupSplit.h"
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -164,10 +165,37 @@ std::string moduleKind(const char* name)
     return text.substr(0, text.find_first_of("0123456789"));
 }
 
+// The definition in a loaded library other than the benchmark. RTLD_NEXT sees only the global scope:
+// where the GL vendor library opens the driver with RTLD_LOCAL (Mesa 24 and later, through libglvnd),
+// LLVM is loaded only in the driver's own scope, so each loaded library is asked in turn.
+void* definitionInLibraries(const char* name)
+{
+    struct Search {
+        const char* name;
+        void* found;
+    } search{name, nullptr};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* search = static_cast<Search*>(data);
+            if (!info->dlpi_name || !*info->dlpi_name)   // the benchmark itself
+                return 0;
+            if (void* library = dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD)) {
+                search->found = dlsym(library, search->name);
+                dlclose(library);
+            }
+            return search->found ? 1 : 0;
+        },
+        &search);
+    return search.found;
+}
+
 template <typename Function>
 Function nextDefinition(const char* name)
 {
-    auto function = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+    void* definition = dlsym(RTLD_NEXT, name);
+    if (!definition)
+        definition = definitionInLibraries(name);
+    auto function = reinterpret_cast<Function>(definition);
     if (!function) {
         fprintf(stderr, "town_bench: %s is called but not found after the benchmark\n", name);
         abort();
