@@ -165,9 +165,9 @@ std::string moduleKind(const char* name)
     return text.substr(0, text.find_first_of("0123456789"));
 }
 
-// The definition in a loaded library other than the benchmark. RTLD_NEXT sees only the global scope:
-// where the GL vendor library opens the driver with RTLD_LOCAL (Mesa 24 and later, through libglvnd),
-// LLVM is loaded only in the driver's own scope, so each loaded library is asked in turn.
+// The definition in a loaded library other than the benchmark. RTLD_NEXT sees only the global scope;
+// where the driver was opened with RTLD_LOCAL, LLVM (one of its dependencies) is in the driver's scope
+// alone, as with Mesa 26.1 under libglvnd. So each loaded library is asked in turn.
 void* definitionInLibraries(const char* name)
 {
     struct Search {
