@@ -2,7 +2,6 @@
 #include "app/FltkCompat.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Gl_Window.H>
 // Fl_X::ewmh_supported (FLTK 1.3) is declared for programs that ask for the toolkit's internals.
 #define FL_INTERNALS
 #include <FL/x.H>
@@ -48,24 +47,6 @@ bool x11WindowManagerTakesFullScreen()
 
 } // namespace
 #endif
-
-int glPixelWidth(Fl_Gl_Window& window)
-{
-#if FLTK_BEFORE_1_4
-    return window.w();
-#else
-    return window.pixel_w();
-#endif
-}
-
-int glPixelHeight(Fl_Gl_Window& window)
-{
-#if FLTK_BEFORE_1_4
-    return window.h();
-#else
-    return window.pixel_h();
-#endif
-}
 
 bool fltkScalesWindows()
 {

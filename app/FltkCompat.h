@@ -2,14 +2,7 @@
 // version it is built with.
 #pragma once
 
-class Fl_Gl_Window;
 struct _XDisplay;   // Xlib's Display
-
-// The GL window's size in pixels, for glViewport, the projection and reading the frame back. FLTK 1.4
-// measures widgets in screen units, pixels divided by its scale factor (FLTK_SCALING_FACTOR, the
-// desktop's scale); FLTK 1.3 measures them in pixels.
-int glPixelWidth(Fl_Gl_Window& window);
-int glPixelHeight(Fl_Gl_Window& window);
 
 // Whether the desktop makes a window full screen when asked: an X11 window manager that declares
 // itself the EWMH way, or a Wayland compositor (always). Opens the display if need be.

@@ -8,7 +8,6 @@
 #include <FL/Fl_Value_Output.H>
 #include <FL/Fl_Value_Slider.H>
 #include "app/DesktopKeys.h"
-#include "app/FltkCompat.h"
 #include "app/GlSupport.h"
 #include "app/MainWindow.h"
 #include "app/ViewShot.h"
@@ -257,7 +256,7 @@ void TownViewWidget::draw()
 
     glMatrixMode(GL_PROJECTION);
     // The view's size in pixels: with FLTK 1.4 scaling, w() and h() are screen units.
-    const int width = glPixelWidth(*this), height = glPixelHeight(*this);
+    const int width = pixel_w(), height = pixel_h();
     glViewport(0, 0, width, height);
     glLoadIdentity();
     setupSpotLight();

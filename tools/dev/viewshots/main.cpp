@@ -12,7 +12,6 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Value_Slider.H>
-#include "app/FltkCompat.h"
 #include "app/MainWindow.h"
 #include "app/TownViewWidget.h"
 #include "cameras/FlyCamera.h"
@@ -85,7 +84,7 @@ int main(int argc, char** argv)
             view->draw();
             view->draw();
             glFinish();
-            const int width = glPixelWidth(*view), height = glPixelHeight(*view);
+            const int width = view->pixel_w(), height = view->pixel_h();
             std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadBuffer(GL_BACK);
