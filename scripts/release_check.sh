@@ -245,6 +245,15 @@ fi
 # ---------------------------------------------------------------------------------------------
 # The README's commands
 
+# The run's screenshot measured in the root by tools/test/picstat: the fractions of the view's top
+# strip that show the day sky and of its bottom strip that show the terrain's grass texture. A frame
+# not yet drawn is black; one drawn without textures has grey ground.
+town_figures() {
+  in_root offline "ninja -C build picstat > /dev/null &&
+    build/picstat mean build/screenshot.png 760x40+5+5 'abs(255*r-179) <= 3 && abs(255*g-179) <= 3 && abs(255*b-255) <= 3' &&
+    build/picstat mean build/screenshot.png 760x150+5+455 'g > r + 0.1 && g > b + 0.1'"
+}
+
 failed=0
 for c in "${commands[@]}"; do
   started=$(date +%s)
@@ -257,7 +266,14 @@ for c in "${commands[@]}"; do
     run)
       shot="${log%.log}-screenshot.png"
       if [ -s "$root/src/build/screenshot.png" ]; then
-        cp "$root/src/build/screenshot.png" "$shot"; detail=" (screenshot: $shot)"
+        cp "$root/src/build/screenshot.png" "$shot"
+        read -r sky grass <<< "$(town_figures 2>> "$log" | tr '\n' ' ')"
+        if awk -v sky="${sky:-0}" -v grass="${grass:-0}" 'BEGIN { exit !(sky >= 0.2 && grass >= 0.3) }'; then
+          detail=" (screenshot: $shot)"
+        else
+          status=failed; failed=1
+          detail=" (no textured town in $shot: day sky ${sky:-unmeasured} of the view's top, grass ${grass:-unmeasured} of its bottom)"
+        fi
       else
         status=failed; failed=1; detail=" (no screenshot)"
       fi ;;
