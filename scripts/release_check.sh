@@ -259,7 +259,10 @@ for c in "${commands[@]}"; do
   started=$(date +%s)
   output="${log%.log}-$c.out"
   echo "== bash scripts/$c.sh" >> "$log"
-  if in_root offline "bash scripts/$c.sh" > "$output" 2>&1; then status=passed; else status=failed; failed=1; fi
+  # CTest's line for each finished test shows here as it comes (in CI's log too); the whole output
+  # goes to the log.
+  if in_root offline "bash scripts/$c.sh" 2>&1 | tee "$output" | { grep --line-buffered -E '^ *[0-9]+/[0-9]+ Test +#' || true; }
+  then status=passed; else status=failed; failed=1; fi
   cat "$output" >> "$log"
   detail=""
   case "$c" in
@@ -269,7 +272,7 @@ for c in "${commands[@]}"; do
         cp "$root/src/build/screenshot.png" "$shot"
         read -r sky grass <<< "$(town_figures 2>> "$log" | tr '\n' ' ')"
         if awk -v sky="${sky:-0}" -v grass="${grass:-0}" 'BEGIN { exit !(sky >= 0.2 && grass >= 0.3) }'; then
-          detail=" (screenshot: $shot)"
+          detail=" (screenshot: $shot; day sky $sky of the top, grass $grass of the bottom)"
         else
           status=failed; failed=1
           detail=" (no textured town in $shot: day sky ${sky:-unmeasured} of the view's top, grass ${grass:-unmeasured} of its bottom)"

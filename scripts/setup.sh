@@ -203,6 +203,7 @@ if [ -f "$build/CMakeCache.txt" ] && ! grep -qx "CMAKE_GENERATOR:INTERNAL=Ninja"
 fi
 [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 # Ninja's lines for a start with nothing to build (the check of the source directories CMake lists
-# files from, "no work to do") are left out; what it builds and any error show.
+# files from, "no work to do") are left out; what it builds and any error show, each line as it comes
+# when the output is a pipe or a file (a CI log).
 (cd "$build" && ninja -j"$(nproc)" "${targets[@]}") |
-  { grep -v -e "^\[0/[0-9]*\] Re-checking globbed directories\.\.\.$" -e "^ninja: no work to do\.$" || true; }
+  { grep --line-buffered -v -e "^\[0/[0-9]*\] Re-checking globbed directories\.\.\.$" -e "^ninja: no work to do\.$" || true; }
