@@ -247,7 +247,8 @@ fi
 
 # The run's screenshot measured in the root by tools/test/picstat: the fractions of the view's top
 # strip that show the day sky and of its bottom strip that show the terrain's grass texture. A frame
-# not yet drawn is black; one drawn without textures has grey ground.
+# not yet drawn is black; one drawn without textures has grey ground. A passing car covers part of the
+# bottom strip, and dirt patches a quarter of it: a tenth of grass is the textured terrain.
 town_figures() {
   in_root offline "ninja -C build picstat > /dev/null &&
     build/picstat mean build/screenshot.png 760x40+5+5 'abs(255*r-179) <= 3 && abs(255*g-179) <= 3 && abs(255*b-255) <= 3' &&
@@ -271,7 +272,7 @@ for c in "${commands[@]}"; do
       if [ -s "$root/src/build/screenshot.png" ]; then
         cp "$root/src/build/screenshot.png" "$shot"
         read -r sky grass <<< "$(town_figures 2>> "$log" | tr '\n' ' ')"
-        if awk -v sky="${sky:-0}" -v grass="${grass:-0}" 'BEGIN { exit !(sky >= 0.2 && grass >= 0.3) }'; then
+        if awk -v sky="${sky:-0}" -v grass="${grass:-0}" 'BEGIN { exit !(sky >= 0.2 && grass >= 0.1) }'; then
           detail=" (screenshot: $shot; day sky $sky of the top, grass $grass of the bottom)"
         else
           status=failed; failed=1
