@@ -245,19 +245,39 @@ fi
 # ---------------------------------------------------------------------------------------------
 # The README's commands
 
+# The run's screenshot measured in the root by tools/test/picstat: the fractions of the view's top
+# strip that show the day sky and of its bottom strip that show the terrain's grass texture. A frame
+# not yet drawn is black; one drawn without textures has grey ground. A passing car covers part of the
+# bottom strip, and dirt patches a quarter of it: a tenth of grass is the textured terrain.
+town_figures() {
+  in_root offline "ninja -C build picstat > /dev/null &&
+    build/picstat mean build/screenshot.png 760x40+5+5 'abs(255*r-179) <= 3 && abs(255*g-179) <= 3 && abs(255*b-255) <= 3' &&
+    build/picstat mean build/screenshot.png 760x150+5+455 'g > r + 0.1 && g > b + 0.1'"
+}
+
 failed=0
 for c in "${commands[@]}"; do
   started=$(date +%s)
   output="${log%.log}-$c.out"
   echo "== bash scripts/$c.sh" >> "$log"
-  if in_root offline "bash scripts/$c.sh" > "$output" 2>&1; then status=passed; else status=failed; failed=1; fi
+  # CTest's line for each finished test shows here as it comes (in CI's log too); the whole output
+  # goes to the log.
+  if in_root offline "bash scripts/$c.sh" 2>&1 | tee "$output" | { grep --line-buffered -E '^ *[0-9]+/[0-9]+ Test +#' || true; }
+  then status=passed; else status=failed; failed=1; fi
   cat "$output" >> "$log"
   detail=""
   case "$c" in
     run)
       shot="${log%.log}-screenshot.png"
       if [ -s "$root/src/build/screenshot.png" ]; then
-        cp "$root/src/build/screenshot.png" "$shot"; detail=" (screenshot: $shot)"
+        cp "$root/src/build/screenshot.png" "$shot"
+        read -r sky grass <<< "$(town_figures 2>> "$log" | tr '\n' ' ')"
+        if awk -v sky="${sky:-0}" -v grass="${grass:-0}" 'BEGIN { exit !(sky >= 0.2 && grass >= 0.1) }'; then
+          detail=" (screenshot: $shot; day sky $sky of the top, grass $grass of the bottom)"
+        else
+          status=failed; failed=1
+          detail=" (no textured town in $shot: day sky ${sky:-unmeasured} of the view's top, grass ${grass:-unmeasured} of its bottom)"
+        fi
       else
         status=failed; failed=1; detail=" (no screenshot)"
       fi ;;

@@ -5,7 +5,8 @@
 #   NEED        run (build and run the program; the default), test, soak, memcheck, sanitize, fuzz, bench,
 #               release (the release check's own tools; it builds nothing here)
 #   --packages  install the packages only, build nothing (used by the measuring scripts)
-#   --print     print the packages computed on this machine and which are missing; change nothing
+#   --print     print the packages computed on this machine, which are missing and the build targets;
+#               change nothing
 # Works as root, or as a normal user through sudo.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -156,11 +157,19 @@ install() {   # install <package>...: one clear line and exit status 1 when one 
     { [ ${#sudo_cmd[@]} -gt 0 ] && cannot_install "sudo apt-get install failed" "$@"; exit 1; }
 }
 
+# What a build makes: the default target `all` is what the package holds, so that `cpack` and
+# `cmake --install` find every file after a run; xclose closes the window and swapcount counts its
+# frames (scripts/run.sh without a display, the measuring scripts). The tests need everything.
+targets=(all xclose swapcount)
+for need in "${needs[@]}"; do [ "$need" = test ] && targets=(all everything); done
+[ "${needs[*]}" = release ] && targets=()
+
 if [ "$mode" = print ]; then
   [ -n "$want_fuzzer_runtime" ] && add "$want_fuzzer_runtime" "$(fuzzer_runtime)"
   missing_of "${packages[@]}"
   echo "packages for ${needs[*]}: ${packages[*]}"
   echo "missing: ${missing[*]:-none}"
+  echo "targets: ${targets[*]:-none}"
   exit 0
 fi
 
@@ -182,13 +191,9 @@ fi
 [ "${needs[*]}" = release ] && exit 0
 
 # ---------------------------------------------------------------------------------------------
-# Configure and build with Ninja: the program alone unless the tests are wanted; then everything (the
-# default target `all` is only what the package holds). Ninja works out what changed from the files
+# Configure and build the targets above with Ninja. Ninja works out what changed from the files
 # the build reads (sources, headers, the texture generator) and runs CMake again itself when a build
 # file changed, so a second start with nothing to build costs it a few milliseconds.
-
-targets=(quorvex textures xclose)
-for need in "${needs[@]}"; do [ "$need" = test ] && targets=(all everything); done
 
 # CMake keeps the generator a build directory was first configured with and refuses another, so one
 # configured for make (an older checkout's build/, or one made by hand) is configured again from scratch.
@@ -198,6 +203,7 @@ if [ -f "$build/CMakeCache.txt" ] && ! grep -qx "CMAKE_GENERATOR:INTERNAL=Ninja"
 fi
 [ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 # Ninja's lines for a start with nothing to build (the check of the source directories CMake lists
-# files from, "no work to do") are left out; what it builds and any error show.
+# files from, "no work to do") are left out; what it builds and any error show, each line as it comes
+# when the output is a pipe or a file (a CI log).
 (cd "$build" && ninja -j"$(nproc)" "${targets[@]}") |
-  { grep -v -e "^\[0/[0-9]*\] Re-checking globbed directories\.\.\.$" -e "^ninja: no work to do\.$" || true; }
+  { grep --line-buffered -v -e "^\[0/[0-9]*\] Re-checking globbed directories\.\.\.$" -e "^ninja: no work to do\.$" || true; }
