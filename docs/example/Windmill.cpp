@@ -1,8 +1,11 @@
-// The example windmill: drawing, its behaviour and its layout row.
+// The example windmill: the object, its behaviour and its layout row.
 #include "docs/example/Windmill.h"
 #include "app/FrameState.h"
 #include "world/DrawHelpers.h"
 #include "world/GL.h"
+
+// ---------------------------------------------------------------------------------------------
+// The object: the constructor sets what riding reads; draw changes only the current colour and normal.
 
 Windmill::Windmill() : KelObject("NoName", &nameCounter)
 {
@@ -33,6 +36,9 @@ void Windmill::draw(FrameState&)
     glPopMatrix();
 }
 
+// ---------------------------------------------------------------------------------------------
+// The behaviour
+
 TurnSails::TurnSails(Windmill* mill, float rate) : Behavior(mill), mill(mill), rate(rate) {}
 
 void TurnSails::advanceTo(uint32_t time)
@@ -40,6 +46,9 @@ void TurnSails::advanceTo(uint32_t time)
     mill->sailAngle = rate * static_cast<float>(time);
     lastTime = time;
 }
+
+// ---------------------------------------------------------------------------------------------
+// The layout row, as buildTown would hold it
 
 Windmill* addWindmill(float x, float y, float z, float angle)
 {
