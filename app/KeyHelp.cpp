@@ -15,7 +15,7 @@ const KeyHelpLine keyHelpLines[] = {
     {"middle drag", "prints the camera position"},
     {"c", "head light on/off (toggles on every frame while held)"},
     {"Home", "back to where the fly camera started"},
-    {"Map camera (\"Map-35\" in the \"view\" list)", nullptr},
+    {"Map camera (\"Map-\" and a number in the \"view\" list)", nullptr},
     {"arrow keys", "pan the town"},
     {"Follow camera (\"Follow\" down, then a \"view\" line)", nullptr},
     {"c", "head light on/off"},

@@ -18,6 +18,11 @@ out_dir="${TMPDIR:-/tmp}/quorvex-memcheck"   # kept: the full valgrind log and t
 rm -rf "$out_dir"; mkdir -p "$out_dir"
 make_work
 build_swapcount
+# The map camera's "view" line, chosen by its text ("Map-" and its number) in the town as built.
+viewlines="$(dirname "$program")/viewlines"
+[ -x "$viewlines" ] || cmake --build "$(dirname "$program")" --target viewlines > /dev/null
+map_y=$("$viewlines" | awk '$2 ~ /^Map-[0-9]+$/ { print $1; exit }')
+[ -n "$map_y" ] || { echo "FAIL: no map camera in the \"view\" list"; exit 1; }
 
 cd "$root"
 # One rasteriser thread keeps valgrind's serialised threads from slowing the run further.
@@ -46,7 +51,7 @@ while kill -0 "$pid" 2>/dev/null && [ "$(frames)" -lt "$min_frames" ]; do
     xdotool mouseup 1                                    # "Time of Day (24hr)" to 24
     input_step=3
   elif [ "$input_step" -eq 3 ] && [ "$f" -ge 70 ]; then
-    xdotool mousemove --window "$window" 840 14 click 1  # the Map camera
+    xdotool mousemove --window "$window" 840 "$map_y" click 1  # the Map camera
     input_step=4
   elif [ "$input_step" -eq 4 ] && [ "$f" -ge 85 ]; then
     xdotool mousemove --window "$window" 885 202 click 1 # "Fly"

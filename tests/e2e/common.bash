@@ -1,5 +1,5 @@
 # Shared by the end-to-end scripts: start the program from the repository root and find its window.
-# Arguments of every script: <program> <repository root> <xclose tool> <picstat tool>.
+# Arguments of every script: <program> <repository root> <xclose tool> <picstat tool> <viewlines tool>.
 set -u
 # Each script gets a virtual display of its own, so that windows of tests running beside it
 # (which may carry the same title) cannot be mistaken for the program's.
@@ -8,7 +8,7 @@ if [ -z "${E2E_OWN_DISPLAY:-}" ]; then
     # A script may give the server options of its own (E2E_XVFB), a larger screen for instance.
     exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "${E2E_XVFB:--screen 0 1280x1024x24}" bash "$0" "$@"
 fi
-program="$1"; root="$2"; xclose="$3"; picstat="$4"
+program="$1"; root="$2"; xclose="$3"; picstat="$4"; viewlines="${5:-}"
 work="$(mktemp -d)"
 # A failing script leaves its screenshots and the program's output in the folder it was started from
 # (ctest starts it in the build folder), under e2e-failed/<script>; a new run clears them first.
@@ -63,6 +63,16 @@ more_frames() {
     frame_figures; target=$((frame_count + ${1:-3}))
     until_frame "${2:-the program drew no more frames}" "[ \"\$frame_count\" -ge $target ]"
 }
+
+# view_line_y <pattern>: the window y of the first "view" list line whose text matches the extended
+# regular expression, read from the town as built (tools/test/viewlines); nothing and status 1 if none.
+view_line_y() {
+    local y
+    y=$("$viewlines" | awk -v pattern="$1" '{ y = $1; sub(/^[^ ]* /, "") } $0 ~ pattern { print y; exit }')
+    [ -n "$y" ] && echo "$y"
+}
+# The map camera's line: "Map-" and the number the town's naming counter gave it.
+map_line='^Map-[0-9]+$'
 
 start_program() {   # start_program [program options...]
     prepare_counter

@@ -97,13 +97,14 @@ moved=$(distance "$unfocused" "$refocused")
 at_least "$moved" 10 || fail "w moved the camera only $moved units once the town had the focus again"
 
 # The lists and "Follow" choose other cameras; the map camera pans with the arrows.
-click_then_keys "view list" 800 14
+map_y=$(view_line_y "$map_line") || fail "no map camera in the \"view\" list"
+click_then_keys "view list" 800 "$map_y"
 click_then_keys "Follow" 805 202
 click_then_keys "sights list" 840 300
 
 # Escape closes the window, even with the map camera (which claims every event) under the pointer.
 xdotool mousemove --window "$window" 885 202 click 1; sleep 0.5
-xdotool mousemove --window "$window" 800 14 click 1; sleep 0.5
+xdotool mousemove --window "$window" 800 "$map_y" click 1; sleep 0.5
 xdotool mousemove --window "$window" 380 300
 sleep 1
 xdotool key Escape

@@ -45,7 +45,8 @@ shoot "$shots/midnight.png"
 expect_sky "$shots/midnight.png" "0 0 51"
 
 # The map camera (at night now) looks straight down: no sky anywhere, the textured terrain in the middle.
-click_at 790 15
+map_y=$(view_line_y "$map_line") || fail "no map camera in the \"view\" list"
+click_at 790 "$map_y"
 shoot "$shots/map.png"
 sky=$(fraction "$shots/map.png" "r < 0.02 && g < 0.02 && abs(b - 0.2) < 0.02")
 at_least 0.0001 "$sky" || fail "sky visible from the map camera: fraction $sky"

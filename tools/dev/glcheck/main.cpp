@@ -4,6 +4,7 @@
 // Exit status 0 when no frame raised an OpenGL error, 1 otherwise.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cxxabi.h>
 #include <set>
 #include <string>
@@ -80,6 +81,16 @@ void mouse(TownViewWidget* view, int event, int button, int x, int y)
     view->handle(event);
 }
 
+// The map camera's line of the "view" list, found by its text ("Map-" and its number), so that objects
+// added before it move nothing here; 0 if the list has none.
+int mapLine(const Fl_Browser* list)
+{
+    for (int line = 1; line <= list->size(); ++line)
+        if (std::strncmp(list->text(line), "Map-", 4) == 0)
+            return line;
+    return 0;
+}
+
 void setSlider(Fl_Value_Slider* slider, double value)
 {
     slider->value(value);
@@ -120,7 +131,7 @@ void exercise(MainWindow& mw, int frames)
     case 7: mw.texturedGroundButton->value(0); break;
     case 8:
         if (step == 0) {
-            mw.viewList->select(1);
+            mw.viewList->select(mapLine(mw.viewList));
             mw.viewList->do_callback();
         }
         heldKeys = {step % 8 < 4 ? FL_Left : FL_Right, step % 8 < 4 ? FL_Up : FL_Down};
@@ -128,7 +139,7 @@ void exercise(MainWindow& mw, int frames)
     case 9:
         if (step == 0) {
             mw.followButton->value(1);
-            mw.viewList->select(1);
+            mw.viewList->select(mapLine(mw.viewList));
             mw.viewList->do_callback();
         }
         heldKeys = {'c'};
@@ -173,6 +184,10 @@ int main(int argc, char** argv)
     MainWindow mw;
     Fl_Double_Window* window = openTown(mw);
     TownViewWidget* view = mw.townView;
+    if (mapLine(mw.viewList) == 0) {
+        printf("glcheck: no map camera in the \"view\" list\n");
+        return 1;
+    }
     window->show();
     // The harness runs the tick and the frame itself, so that it can check between objects.
     Fl::remove_idle(TownViewWidget::idleTick, view);
