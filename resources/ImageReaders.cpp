@@ -1,8 +1,7 @@
-// Image readers: our own TGA decoder and FLTK's PNG, JPEG, BMP and GIF classes, all giving RGBA (or
-// RGB for TGA) byte arrays with the bottom row first, ready for texture upload.
+// Image readers: our own TGA decoder and FLTK's PNG, JPEG and BMP classes, all giving RGBA (or RGB for
+// TGA) byte arrays with the bottom row first, ready for texture upload. GIF files are refused unread.
 #include "resources/ImageReaders.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +13,6 @@
 #include <sys/stat.h>
 
 #include <FL/Fl_BMP_Image.H>
-#include <FL/Fl_GIF_Image.H>
 #include <FL/Fl_JPEG_Image.H>
 #include <FL/Fl_PNG_Image.H>
 #include <FL/filename.H>
@@ -24,6 +22,13 @@
 // ---------------------------------------------------------------------------------------------
 // Type codes and dispatch
 
+// ASCII only: the C library's toupper follows LC_CTYPE, which FLTK sets from the environment, and a
+// Turkish locale leaves 'i' as it is.
+static char asciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 int imageTypeOf(const char* fileName)
 {
     if (!fileName)
@@ -31,7 +36,7 @@ int imageTypeOf(const char* fileName)
     // fl_filename_ext only looks after the last '/', so a dot in a directory name does not count.
     std::string extension = fl_filename_ext(fileName);
     for (char& c : extension)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = asciiUpper(c);
     static const char* const known[] = {".TGA", ".BMP", ".GIF", ".PNG", ".JPEG", ".JPG"};
     for (int code = 0; code < 6; ++code)
         if (extension == known[code])
@@ -433,15 +438,33 @@ unsigned char* rgbaFromFltk(Fl_RGB_Image* image, int& width, int& height)
     return flipped;
 }
 
-// The GIF class is a pixmap, not an RGB image: its depth is never 3, so every GIF is refused.
-unsigned char* rgbaFromFltk(Fl_Pixmap* image, int& width, int& height)
+// FLTK keeps a GIF as a pixmap of depth 1, never as RGB, so every GIF it reads is refused; its decoder
+// is not run at all, since some damaged files crash it or make it loop. A file that starts as a GIF
+// (FLTK's test: the three bytes "GIF" and a version) with both logical screen sizes above 0 is a GIF
+// image that is not RGB, whatever follows; anything else is a file FLTK could not read.
+GateResult gifGate(FILE* file, long)
 {
-    width = image->w();
-    height = image->h();
-    if (width <= 0 || height <= 0)
-        return nullptr;
-    printf("The image is not in RGB\n");
-    return nullptr;
+    unsigned char header[10];
+    GateResult result;
+    if (std::fread(header, 1, sizeof header, file) != sizeof header || std::memcmp(header, "GIF", 3) != 0)
+        return result;
+    const long width = header[6] | header[7] << 8;
+    const long height = header[8] | header[9] << 8;
+    if (width > 0 && height > 0)
+        result = {GateVerdict::NotRgb, width, height};
+    return result;
+}
+
+// Sets the sizes the gate found and prints its line for a sound image that is not RGB; true when the
+// file may be decoded.
+bool passesGate(const char* path, Gate gate, int& width, int& height)
+{
+    const GateResult result = verdictOn(path, gate);
+    width = static_cast<int>(result.width);
+    height = static_cast<int>(result.height);
+    if (result.verdict == GateVerdict::NotRgb)
+        printf("The image is not in RGB\n");
+    return result.verdict == GateVerdict::Passed;
 }
 
 // Reads path with one of FLTK's image classes, once the file has passed the format's gate
@@ -454,15 +477,8 @@ unsigned char* loadWithFltk(const char* path, int& width, int& height, Gate gate
         printf("No filename given.\n");
         return nullptr;
     }
-    if (gate) {
-        const GateResult result = verdictOn(path, gate);
-        width = static_cast<int>(result.width);
-        height = static_cast<int>(result.height);
-        if (result.verdict == GateVerdict::NotRgb)
-            printf("The image is not in RGB\n");
-        if (result.verdict != GateVerdict::Passed)
-            return nullptr;
-    }
+    if (!passesGate(path, gate, width, height))
+        return nullptr;
     FltkImage image(path);
     return rgbaFromFltk(&image, width, height);
 }
@@ -481,7 +497,12 @@ unsigned char* loadBMP(const char* path, int& width, int& height)
 
 unsigned char* loadGIF(const char* path, int& width, int& height)
 {
-    return loadWithFltk<Fl_GIF_Image>(path, width, height, nullptr);
+    if (!path) {
+        printf("No filename given.\n");
+        return nullptr;
+    }
+    passesGate(path, gifGate, width, height);   // never passes: nothing is decoded
+    return nullptr;
 }
 
 unsigned char* loadPNG(const char* path, int& width, int& height)
