@@ -18,6 +18,7 @@
 #include <FL/filename.H>
 
 #include "resources/ImageGate.h"
+#include "resources/ImageGateBytes.h"
 
 // ---------------------------------------------------------------------------------------------
 // Type codes and dispatch
@@ -439,20 +440,38 @@ unsigned char* rgbaFromFltk(Fl_RGB_Image* image, int& width, int& height)
 }
 
 // FLTK keeps a GIF as a pixmap of depth 1, never as RGB, so every GIF it reads is refused; its decoder
-// is not run at all, since some damaged files crash it or make it loop. A file that starts as a GIF
-// (FLTK's test: the three bytes "GIF" and a version) with both logical screen sizes above 0 is a GIF
-// image that is not RGB, whatever follows; anything else is a file FLTK could not read.
+// is not run at all, since some damaged files crash it or make it loop. The file is walked as FLTK
+// walks it up to the first image (the three bytes "GIF" and a version, the screen, the global colour
+// table, extension blocks, and any other byte skipped as an unknown code): a first image of at least
+// one pixel is a GIF image that is not RGB, with the image's sizes, as FLTK reports them, whatever
+// its pixel data holds. Without one, FLTK would fail and so does the gate: sizes 0, no line.
 GateResult gifGate(FILE* file, long)
 {
-    unsigned char header[10];
-    GateResult result;
-    if (std::fread(header, 1, sizeof header, file) != sizeof header || std::memcmp(header, "GIF", 3) != 0)
-        return result;
-    const long width = header[6] | header[7] << 8;
-    const long height = header[8] | header[9] << 8;
-    if (width > 0 && height > 0)
-        result = {GateVerdict::NotRgb, width, height};
-    return result;
+    using namespace imageGate;
+    unsigned char screen[13];
+    if (!readBytes(file, screen, sizeof screen) || std::memcmp(screen, "GIF", 3) != 0)
+        return {};
+    if ((screen[10] & 0x80) && std::fseek(file, 3L << ((screen[10] & 7) + 1), SEEK_CUR) != 0)
+        return {};
+    for (int code; (code = std::fgetc(file)) != EOF;) {
+        if (code == 0x2C) {   // image descriptor: left, top, width, height, flags
+            unsigned char image[9];
+            if (!readBytes(file, image, sizeof image))
+                return {};
+            const long width = littleEndian16(image + 4), height = littleEndian16(image + 6);
+            if (width == 0 || height == 0)
+                return {};
+            return {GateVerdict::NotRgb, width, height};
+        }
+        if (code == 0x21) {   // extension: its label, then data blocks up to one of size 0
+            if (std::fgetc(file) == EOF)
+                return {};
+            for (int size; (size = std::fgetc(file)) != 0;)
+                if (size == EOF || std::fseek(file, size, SEEK_CUR) != 0)
+                    return {};
+        }
+    }
+    return {};
 }
 
 // Sets the sizes the gate found and prints its line for a sound image that is not RGB; true when the

@@ -14,8 +14,8 @@ unsigned char* readTGA(const char* path, int& width, int& height, int components
 unsigned char* readTGAFromFile(FILE* file, int& width, int& height, int components);
 // FLTK's readers, each behind its format's gate (ImageGate.h). The gate's verdict is kept per file
 // identity (device, inode, size, modification time), so a retry of an unchanged file that failed reads
-// nothing and prints the same line. loadGIF decodes nothing: a GIF image is never RGB in FLTK, so its
-// header alone gives the sizes and "The image is not in RGB".
+// nothing and prints the same line. loadGIF decodes nothing: a GIF image is never RGB in FLTK, so the
+// blocks before its first image give the sizes and "The image is not in RGB".
 unsigned char* loadJPEG(const char* path, int& width, int& height);
 unsigned char* loadBMP(const char* path, int& width, int& height);
 unsigned char* loadGIF(const char* path, int& width, int& height);

@@ -481,13 +481,16 @@ TEST(ToolkitLoaders, MissingFileAndNullPath)
 struct FltkSpoke {};
 [[noreturn]] void stopOnFltkMessage(const char*, ...) { throw FltkSpoke{}; }
 
-// GIF files are refused from their first ten bytes, without FLTK's decoder: a GIF image prints the
-// line whatever its body holds (here bodies the decoder stops on with a warning or an error), and a
-// file that is not one gives nothing with sizes 0, as a file FLTK cannot read does.
+// GIF files are refused without FLTK's decoder: a GIF image prints the line with the sizes of its first
+// image whatever its pixel data holds (here data FLTK's decoder warns or errs on, with the same line
+// and sizes), and a file that holds no image gives nothing with sizes 0, as a file FLTK cannot read does.
 TEST(ToolkitLoaders, GifIsRefusedWithoutDecoding)
 {
     TempDir dir;
-    const Bytes header = {'G', 'I', 'F', '8', '9', 'a', 3, 0, 2, 0};
+    // "GIF89a", the screen's sizes and flags (bit 7: a global colour table of 2^(bits 0-2 + 1) entries).
+    auto screen = [](unsigned char flags) { return Bytes{'G', 'I', 'F', '8', '9', 'a', 3, 0, 2, 0, flags, 0, 0}; };
+    auto image = [](unsigned char width, unsigned char height) { return Bytes{0x2C, 0, 0, 0, 0, width, 0, height, 0, 0}; };
+    const Bytes twoColours(6, 0), lzwData = {2, 2, 0x44, 0x01, 0, 0x3B};
     struct {
         const char* name;
         Bytes file;
@@ -495,13 +498,15 @@ TEST(ToolkitLoaders, GifIsRefusedWithoutDecoding)
         int width;
         int height;
     } cases[] = {
-        {"codes.gif", header + Bytes{0, 0, 0, 0x99, 0x99, 0x99, 0x99}, "The image is not in RGB\n", 3, 2},
-        {"cut.gif", Bytes{'G', 'I', 'F', '8', '7', 'a', 0x34, 0x12, 0x78, 0x56}, "The image is not in RGB\n",
-         0x1234, 0x5678},
-        {"badimage.gif", header + Bytes{0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 9, 0, 9, 0, 0, 12, 0xFF},
-         "The image is not in RGB\n", 3, 2},
-        {"short.gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 3, 0, 2}, "", 0, 0},
-        {"noscreen.gif", Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0, 2, 0, 0, 0, 0}, "", 0, 0},
+        {"codes.gif", screen(0) + Bytes{0x99, 0x99} + image(2, 1) + lzwData, "The image is not in RGB\n", 2, 1},
+        {"extensions.gif",
+         screen(0x80) + twoColours + Bytes{0x21, 0xF9, 4, 1, 0, 0, 0, 0} + Bytes{0x21, 0xFE, 3, 'a', 'b', 'c', 0} +
+             image(5, 4) + Bytes{8, 2, 0xFF, 0xFF},
+         "The image is not in RGB\n", 5, 4},
+        {"badcodesize.gif", screen(0x80) + twoColours + image(9, 9) + Bytes{12, 0xFF}, "The image is not in RGB\n", 9, 9},
+        {"screenonly.gif", screen(0) + Bytes{0x3B}, "", 0, 0},
+        {"emptyimage.gif", screen(0) + image(0, 1) + lzwData, "", 0, 0},
+        {"cut.gif", Bytes{'G', 'I', 'F', '8', '7', 'a', 3, 0, 2, 0}, "", 0, 0},
         {"text.gif", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'G', 'I', 'F', ' ', 'a', 't', ' ', 'a', 'l', 'l'}, "", 0, 0},
         {"missing.gif", {}, "", 0, 0},
     };
