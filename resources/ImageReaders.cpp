@@ -1,5 +1,5 @@
 // Image readers: our own TGA decoder and FLTK's PNG, JPEG and BMP classes, all giving RGBA (or RGB for
-// TGA) byte arrays with the bottom row first, ready for texture upload. GIF files are refused unread.
+// TGA) byte arrays with the bottom row first, ready for texture upload. GIF files are refused undecoded.
 #include "resources/ImageReaders.h"
 
 #include <cstdint>
@@ -440,11 +440,12 @@ unsigned char* rgbaFromFltk(Fl_RGB_Image* image, int& width, int& height)
 }
 
 // FLTK keeps a GIF as a pixmap of depth 1, never as RGB, so every GIF it reads is refused; its decoder
-// is not run at all, since some damaged files crash it or make it loop. The file is walked as FLTK
-// walks it up to the first image (the three bytes "GIF" and a version, the screen, the global colour
-// table, extension blocks, and any other byte skipped as an unknown code): a first image of at least
-// one pixel is a GIF image that is not RGB, with the image's sizes, as FLTK reports them, whatever
-// its pixel data holds. Without one, FLTK would fail and so does the gate: sizes 0, no line.
+// is not run at all, since some damaged files crash it or make it loop. The file is walked as the
+// constructor of Fl_GIF_Image walks it (checked against FLTK 1.3.8) up to the first image: the three
+// bytes "GIF" and a version, the screen, the global colour table, extension blocks, and any other byte
+// skipped as an unknown code. A first image of at least one pixel is a GIF image that is not RGB, with
+// that image's sizes, as FLTK reports them, whatever its pixel data holds. Without one FLTK would fail,
+// and so does the gate: sizes 0, no line.
 GateResult gifGate(FILE* file, long)
 {
     using namespace imageGate;

@@ -489,7 +489,9 @@ TEST(ToolkitLoaders, GifIsRefusedWithoutDecoding)
     TempDir dir;
     // "GIF89a", the screen's sizes and flags (bit 7: a global colour table of 2^(bits 0-2 + 1) entries).
     auto screen = [](unsigned char flags) { return Bytes{'G', 'I', 'F', '8', '9', 'a', 3, 0, 2, 0, flags, 0, 0}; };
-    auto image = [](unsigned char width, unsigned char height) { return Bytes{0x2C, 0, 0, 0, 0, width, 0, height, 0, 0}; };
+    auto image = [](unsigned char width, unsigned char height) {
+        return Bytes{0x2C, 0, 0, 0, 0, width, 0, height, 0, 0};
+    };
     const Bytes twoColours(6, 0), lzwData = {2, 2, 0x44, 0x01, 0, 0x3B};
     struct {
         const char* name;
@@ -503,7 +505,8 @@ TEST(ToolkitLoaders, GifIsRefusedWithoutDecoding)
          screen(0x80) + twoColours + Bytes{0x21, 0xF9, 4, 1, 0, 0, 0, 0} + Bytes{0x21, 0xFE, 3, 'a', 'b', 'c', 0} +
              image(5, 4) + Bytes{8, 2, 0xFF, 0xFF},
          "The image is not in RGB\n", 5, 4},
-        {"badcodesize.gif", screen(0x80) + twoColours + image(9, 9) + Bytes{12, 0xFF}, "The image is not in RGB\n", 9, 9},
+        {"badcodesize.gif", screen(0x80) + twoColours + image(9, 9) + Bytes{12, 0xFF}, "The image is not in RGB\n",
+         9, 9},
         {"screenonly.gif", screen(0) + Bytes{0x3B}, "", 0, 0},
         {"emptyimage.gif", screen(0) + image(0, 1) + lzwData, "", 0, 0},
         {"cut.gif", Bytes{'G', 'I', 'F', '8', '7', 'a', 3, 0, 2, 0}, "", 0, 0},
