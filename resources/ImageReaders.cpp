@@ -1,8 +1,7 @@
-// Image readers: our own TGA decoder and FLTK's PNG, JPEG, BMP and GIF classes, all giving RGBA (or
-// RGB for TGA) byte arrays with the bottom row first, ready for texture upload.
+// Image readers: our own TGA decoder and FLTK's PNG, JPEG and BMP classes, all giving RGBA (or RGB for
+// TGA) byte arrays with the bottom row first, ready for texture upload. GIF files are refused undecoded.
 #include "resources/ImageReaders.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,15 +13,22 @@
 #include <sys/stat.h>
 
 #include <FL/Fl_BMP_Image.H>
-#include <FL/Fl_GIF_Image.H>
 #include <FL/Fl_JPEG_Image.H>
 #include <FL/Fl_PNG_Image.H>
 #include <FL/filename.H>
 
 #include "resources/ImageGate.h"
+#include "resources/ImageGateBytes.h"
 
 // ---------------------------------------------------------------------------------------------
 // Type codes and dispatch
+
+// ASCII only: the C library's toupper follows LC_CTYPE, which FLTK sets from the environment, and a
+// Turkish locale leaves 'i' as it is.
+static char asciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 int imageTypeOf(const char* fileName)
 {
@@ -31,7 +37,7 @@ int imageTypeOf(const char* fileName)
     // fl_filename_ext only looks after the last '/', so a dot in a directory name does not count.
     std::string extension = fl_filename_ext(fileName);
     for (char& c : extension)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = asciiUpper(c);
     static const char* const known[] = {".TGA", ".BMP", ".GIF", ".PNG", ".JPEG", ".JPG"};
     for (int code = 0; code < 6; ++code)
         if (extension == known[code])
@@ -433,15 +439,52 @@ unsigned char* rgbaFromFltk(Fl_RGB_Image* image, int& width, int& height)
     return flipped;
 }
 
-// The GIF class is a pixmap, not an RGB image: its depth is never 3, so every GIF is refused.
-unsigned char* rgbaFromFltk(Fl_Pixmap* image, int& width, int& height)
+// FLTK keeps a GIF as a pixmap of depth 1, never as RGB, so every GIF it reads is refused; its decoder
+// is not run at all, since some damaged files crash it or make it loop. The file is walked as the
+// constructor of Fl_GIF_Image walks it (checked against FLTK 1.3.8) up to the first image: the three
+// bytes "GIF" and a version, the screen, the global colour table, extension blocks, and any other byte
+// skipped as an unknown code. A first image of at least one pixel is a GIF image that is not RGB, with
+// that image's sizes, as FLTK reports them, whatever its pixel data holds. Without one FLTK would fail,
+// and so does the gate: sizes 0, no line.
+GateResult gifGate(FILE* file, long)
 {
-    width = image->w();
-    height = image->h();
-    if (width <= 0 || height <= 0)
-        return nullptr;
-    printf("The image is not in RGB\n");
-    return nullptr;
+    using namespace imageGate;
+    unsigned char screen[13];
+    if (!readBytes(file, screen, sizeof screen) || std::memcmp(screen, "GIF", 3) != 0)
+        return {};
+    if ((screen[10] & 0x80) && std::fseek(file, 3L << ((screen[10] & 7) + 1), SEEK_CUR) != 0)
+        return {};
+    for (int code; (code = std::fgetc(file)) != EOF;) {
+        if (code == 0x2C) {   // image descriptor: left, top, width, height, flags
+            unsigned char image[9];
+            if (!readBytes(file, image, sizeof image))
+                return {};
+            const long width = littleEndian16(image + 4), height = littleEndian16(image + 6);
+            if (width == 0 || height == 0)
+                return {};
+            return {GateVerdict::NotRgb, width, height};
+        }
+        if (code == 0x21) {   // extension: its label, then data blocks up to one of size 0
+            if (std::fgetc(file) == EOF)
+                return {};
+            for (int size; (size = std::fgetc(file)) != 0;)
+                if (size == EOF || std::fseek(file, size, SEEK_CUR) != 0)
+                    return {};
+        }
+    }
+    return {};
+}
+
+// Sets the sizes the gate found and prints its line for a sound image that is not RGB; true when the
+// file may be decoded.
+bool passesGate(const char* path, Gate gate, int& width, int& height)
+{
+    const GateResult result = verdictOn(path, gate);
+    width = static_cast<int>(result.width);
+    height = static_cast<int>(result.height);
+    if (result.verdict == GateVerdict::NotRgb)
+        printf("The image is not in RGB\n");
+    return result.verdict == GateVerdict::Passed;
 }
 
 // Reads path with one of FLTK's image classes, once the file has passed the format's gate
@@ -454,15 +497,8 @@ unsigned char* loadWithFltk(const char* path, int& width, int& height, Gate gate
         printf("No filename given.\n");
         return nullptr;
     }
-    if (gate) {
-        const GateResult result = verdictOn(path, gate);
-        width = static_cast<int>(result.width);
-        height = static_cast<int>(result.height);
-        if (result.verdict == GateVerdict::NotRgb)
-            printf("The image is not in RGB\n");
-        if (result.verdict != GateVerdict::Passed)
-            return nullptr;
-    }
+    if (!passesGate(path, gate, width, height))
+        return nullptr;
     FltkImage image(path);
     return rgbaFromFltk(&image, width, height);
 }
@@ -481,7 +517,12 @@ unsigned char* loadBMP(const char* path, int& width, int& height)
 
 unsigned char* loadGIF(const char* path, int& width, int& height)
 {
-    return loadWithFltk<Fl_GIF_Image>(path, width, height, nullptr);
+    if (!path) {
+        printf("No filename given.\n");
+        return nullptr;
+    }
+    passesGate(path, gifGate, width, height);   // never passes: nothing is decoded
+    return nullptr;
 }
 
 unsigned char* loadPNG(const char* path, int& width, int& height)

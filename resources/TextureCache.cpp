@@ -2,7 +2,7 @@
 #include "resources/TextureCache.h"
 
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "resources/ImageReaders.h"
 #include "resources/SearchPaths.h"
@@ -33,16 +33,15 @@ TextureRecord* fetchTexture(const char* name, bool wrapS, bool wrapT)
 
     unsigned char* pixels = nullptr;
     int width = 0, height = 0;
-    char path[200];
+    std::string path;
     for (const char* directory : texturePaths) {
-        // NOTE: longer paths are cut to 199 characters: the path buffer holds 200 bytes.
-        std::snprintf(path, sizeof path, "%s/%s", directory, name);
+        path = std::string(directory) + "/" + name;
         // Only regular files: a FIFO under a texture's name would block the open for good.
         if (!isDataFile(path))
             continue;
         // A file that fails is read again at every call; the readers keep the gate's verdict on it, so
         // a retry of an unchanged PNG, JPEG or BMP file reads nothing (ImageReaders.cpp).
-        pixels = loadImage(path, type, width, height);
+        pixels = loadImage(path.c_str(), type, width, height);
         if (pixels)
             break;
     }

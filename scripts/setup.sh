@@ -67,9 +67,10 @@ for need in "${needs[@]}"; do
               # desktop-file-utils checks the installed menu entry; cpack needs dpkg-dev's dpkg-shlibdeps and
               # file for the package's dependencies; x11-utils (xprop, xwininfo) shows the window's class and place;
               # lintian judges the package, man-db shows its manual page; openbox is a window manager that
-              # keeps Print for itself; librsvg2-bin draws the icon to compare; appstream validates the metainfo
+              # keeps Print for itself; librsvg2-bin draws the icon to compare; appstream validates the metainfo;
+              # locales holds the sources from which the build compiles the Turkish locale the image tests use
               add "$command" libgtest-dev "${virtual_display[@]}" xdotool imagemagick clang desktop-file-utils dpkg-dev file \
-                  x11-utils lintian man-db openbox librsvg2-bin appstream
+                  x11-utils lintian man-db openbox librsvg2-bin appstream locales
               # with FLTK 1.4 the town is also tried on Wayland, under weston nested in the virtual display
               [ "$fltk_dev" = libfltk1.4-dev ] && add "$command" weston
               want_fuzzer_runtime="${want_fuzzer_runtime:-$command}" ;;

@@ -1,6 +1,8 @@
 // Image readers: the TGA decoder on byte fixtures, the toolkit loaders on tiny generated files,
 // the extension table and the row flip.
 #include <algorithm>
+#include <cctype>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
+
+#include <FL/Fl.H>
 
 #include "resources/ImageReaders.h"
 
@@ -29,6 +33,12 @@ struct TempDir {
     ~TempDir() { std::filesystem::remove_all(path); }
     std::string file(const std::string& name) const { return path + "/" + name; }
 };
+
+Bytes operator+(Bytes head, const Bytes& tail)
+{
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
 
 void writeFile(const std::string& path, const Bytes& bytes)
 {
@@ -465,6 +475,72 @@ TEST(ToolkitLoaders, MissingFileAndNullPath)
     }
 }
 
+// FLTK's warning and error handlers while a GIF is read: its decoder warns or errs on every file below
+// that it cannot read, and on some loops for ever, warning at each turn. The first message ends the
+// decode, so a decoder that runs fails the test rather than hang it.
+struct FltkSpoke {};
+[[noreturn]] void stopOnFltkMessage(const char*, ...) { throw FltkSpoke{}; }
+
+// GIF files are refused without FLTK's decoder: a GIF image prints the line with the sizes of its first
+// image whatever its pixel data holds (here data FLTK's decoder warns or errs on, with the same line
+// and sizes), and a file that holds no image gives nothing with sizes 0, as a file FLTK cannot read does.
+TEST(ToolkitLoaders, GifIsRefusedWithoutDecoding)
+{
+    TempDir dir;
+    // "GIF89a", the screen's sizes and flags (bit 7: a global colour table of 2^(bits 0-2 + 1) entries).
+    auto screen = [](unsigned char flags) { return Bytes{'G', 'I', 'F', '8', '9', 'a', 3, 0, 2, 0, flags, 0, 0}; };
+    auto image = [](unsigned char width, unsigned char height) {
+        return Bytes{0x2C, 0, 0, 0, 0, width, 0, height, 0, 0};
+    };
+    const Bytes twoColours(6, 0), lzwData = {2, 2, 0x44, 0x01, 0, 0x3B};
+    struct {
+        const char* name;
+        Bytes file;
+        const char* output;
+        int width;
+        int height;
+    } cases[] = {
+        {"codes.gif", screen(0) + Bytes{0x99, 0x99} + image(2, 1) + lzwData, "The image is not in RGB\n", 2, 1},
+        {"extensions.gif",
+         screen(0x80) + twoColours + Bytes{0x21, 0xF9, 4, 1, 0, 0, 0, 0} + Bytes{0x21, 0xFE, 3, 'a', 'b', 'c', 0} +
+             image(5, 4) + Bytes{8, 2, 0xFF, 0xFF},
+         "The image is not in RGB\n", 5, 4},
+        {"badcodesize.gif", screen(0x80) + twoColours + image(9, 9) + Bytes{12, 0xFF}, "The image is not in RGB\n",
+         9, 9},
+        {"screenonly.gif", screen(0) + Bytes{0x3B}, "", 0, 0},
+        {"emptyimage.gif", screen(0) + image(0, 1) + lzwData, "", 0, 0},
+        {"cut.gif", Bytes{'G', 'I', 'F', '8', '7', 'a', 3, 0, 2, 0}, "", 0, 0},
+        {"text.gif", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'G', 'I', 'F', ' ', 'a', 't', ' ', 'a', 'l', 'l'}, "", 0, 0},
+        {"missing.gif", {}, "", 0, 0},
+    };
+    auto savedWarning = Fl::warning;
+    auto savedError = Fl::error;
+    Fl::warning = stopOnFltkMessage;
+    Fl::error = stopOnFltkMessage;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) != "missing.gif")
+            writeFile(dir.file(c.name), c.file);
+        int width = -1, height = -1;
+        unsigned char* pixels = nullptr;
+        bool fltkSpoke = false;
+        const std::string output = captureStdoutOf([&] {
+            try {
+                pixels = loadGIF(dir.file(c.name).c_str(), width, height);
+            } catch (const FltkSpoke&) {
+                fltkSpoke = true;
+            }
+        });
+        EXPECT_FALSE(fltkSpoke) << "FLTK's GIF decoder ran";
+        EXPECT_EQ(output, c.output);
+        EXPECT_EQ(pixels, nullptr);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+    Fl::warning = savedWarning;
+    Fl::error = savedError;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Type codes, dispatch and row flip
 
@@ -493,6 +569,73 @@ TEST(ImageTypeOf, ExtensionTable)
     int code = 99;
     EXPECT_EQ(captureStdoutOf([&] { code = imageTypeOf(nullptr); }), "");
     EXPECT_EQ(code, -1);
+}
+
+// The Turkish locale for LC_ALL while it lives: the system's if it has one, else the one the build
+// compiles into TEST_LOCALE_DIR. The locale and LOCPATH are given back at the end.
+class TurkishLocale {
+public:
+    TurkishLocale() : savedLocale(setlocale(LC_ALL, nullptr))
+    {
+        const char* locpath = getenv("LOCPATH");
+        hadLocpath = locpath != nullptr;
+        if (hadLocpath)
+            savedLocpath = locpath;
+        if (setlocale(LC_ALL, "tr_TR.UTF-8"))
+            return;
+        setenv("LOCPATH", TEST_LOCALE_DIR, 1);
+        found = setlocale(LC_ALL, "tr_TR.UTF-8") != nullptr;
+    }
+    ~TurkishLocale()
+    {
+        if (hadLocpath)
+            setenv("LOCPATH", savedLocpath.c_str(), 1);
+        else
+            unsetenv("LOCPATH");
+        setlocale(LC_ALL, savedLocale.c_str());
+    }
+    bool active() const { return found; }
+
+private:
+    std::string savedLocale;
+    std::string savedLocpath;
+    bool hadLocpath = false;
+    bool found = true;
+};
+
+// FLTK sets LC_CTYPE from the environment, and a Turkish one folds "i" to a letter outside ASCII, so the
+// C library's toupper leaves it alone: every spelling of every extension must still give its code.
+TEST(ImageTypeOf, EverySpellingOfEveryExtensionUnderATurkishLocale)
+{
+    TurkishLocale turkish;
+    if (!turkish.active())
+        GTEST_SKIP() << "no tr_TR.UTF-8 locale: the system has none and none was compiled into " TEST_LOCALE_DIR
+                        " (localedef needs the package locales)";
+    // Called through a pointer: GCC assumes a result of toupper is never a lower-case letter, as in
+    // the C locale, and would fold this comparison to false.
+    int (*volatile upper)(int) = std::toupper;
+    ASSERT_EQ(upper('i'), 'i') << "the locale in force does not fold as Turkish does";
+
+    const std::pair<std::string, int> extensions[] = {{"tga", 0}, {"bmp", 1}, {"gif", 2},
+                                                      {"png", 3}, {"jpeg", 4}, {"jpg", 5}};
+    for (const auto& [extension, code] : extensions) {
+        // Each letter in either case: 2^n spellings.
+        for (unsigned mask = 0; mask < 1u << extension.size(); ++mask) {
+            std::string name = "wall.";
+            for (size_t i = 0; i < extension.size(); ++i)
+                name += static_cast<char>(mask >> i & 1 ? extension[i] - 'a' + 'A' : extension[i]);
+            SCOPED_TRACE(name);
+            int type = 99;
+            EXPECT_EQ(captureStdoutOf([&] { type = imageTypeOf(name.c_str()); }), "");
+            EXPECT_EQ(type, code);
+        }
+    }
+    // The Turkish dotless and dotted capitals are not ASCII letters.
+    for (const char* name : {"wall.g\xC4\xB1" "f", "wall.G\xC4\xB0" "F"}) {
+        int type = 99;
+        EXPECT_EQ(captureStdoutOf([&] { type = imageTypeOf(name); }), "Not supported image format...\n");
+        EXPECT_EQ(type, -1);
+    }
 }
 
 TEST(LoadImage, DispatchesTgaWithFourComponentsAndRejectsUnknownCodes)

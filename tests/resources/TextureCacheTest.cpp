@@ -366,18 +366,4 @@ TEST_F(TextureCacheTest, OnlyRegularFilesAreRead)
     EXPECT_EQ(Bytes(linked->pixels, linked->pixels + 4), Bytes({50, 60, 70, 255}));
 }
 
-// The joined path is cut to 199 characters: here the cut drops ".tga" and lands on a file
-// named without it, which is still read as TGA because the type comes from the name.
-TEST_F(TextureCacheTest, LongPathsAreCutTo199Characters)
-{
-    const std::string stem(197, 'n');
-    writeTga(stem, 1, 1, 9, 9, 9);
-    const std::string longName = stem + ".tga";
-    TextureRecord* record = nullptr;
-    capture([&] { record = fetchTexture(longName.c_str(), true, true); });
-    ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->path, "./" + stem);
-    EXPECT_EQ(record->name, longName);
-}
-
 } // namespace
