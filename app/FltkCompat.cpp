@@ -81,3 +81,22 @@ void useXDisplay(_XDisplay* display)
     fl_open_display();
 #endif
 }
+
+float toolkitScale(int n)
+{
+#if FLTK_BEFORE_1_4
+    (void)n;
+    return 1;
+#else
+    return Fl::screen_scale(n);
+#endif
+}
+
+void setToolkitScale(int n, float factor)
+{
+#if FLTK_BEFORE_1_4
+    (void)n, (void)factor;
+#else
+    Fl::screen_scale(n, factor);
+#endif
+}

@@ -17,3 +17,7 @@ bool fltkScalesWindows();
 
 // True when FLTK talks to a Wayland compositor rather than an X server (only FLTK 1.4 can).
 bool onWayland();
+
+// FLTK's own scale of screen `n` (1.4; always 1 under 1.3), and setting it (a no-op under 1.3).
+float toolkitScale(int n);
+void setToolkitScale(int n, float factor);
