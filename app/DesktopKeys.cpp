@@ -7,6 +7,7 @@
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 #include "app/FltkCompat.h"
 #include "app/KeyHelp.h"
 #include "app/MainWindow.h"

@@ -6,6 +6,7 @@
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 #include "app/DesktopKeys.h"
 #include "app/KeyHelp.h"
 #include "app/MainWindow.h"
