@@ -11,6 +11,7 @@
 #include <FL/fl_ask.H>
 #include <FL/x.H>
 #include "app/DesktopKeys.h"
+#include "app/FltkCompat.h"
 #include "app/ScreenScale.h"
 #include "app/TownViewWidget.h"
 #include "app/WindowIcon.h"
@@ -205,6 +206,7 @@ Fl_Double_Window* MainWindow::makeWindow(float scale)
     // arrow keys and space too. The view keeps the focus, and the camera keys need it.
     for (int i = 0; i < controls->children(); ++i)
         controls->child(i)->clear_visible_focus();
+    giveOwnSurface(*frameRateOutput);   // redrawn every frame
     keyboardWindow = window;
 
     controls->end();
