@@ -23,8 +23,8 @@ bool onWayland();
 float toolkitScale(int n);
 void setToolkitScale(int n, float factor);
 
-// On Wayland, moves `widget` into a subwindow of its own at the same place (and its label onto that
-// subwindow), so that redrawing it commits that subwindow's surface instead of the whole window's;
+// On Wayland, moves `widget` into a subwindow of its own at the same place (its label onto an empty box
+// under it), so that redrawing it commits that subwindow's surface instead of the whole window's;
 // elsewhere does nothing. Weston leaves a window unresized while the window's own surface is redrawn on
 // every frame, as the frame rate box would be.
 void giveOwnSurface(Fl_Widget& widget);

@@ -24,9 +24,8 @@ namespace {
 
 // The town's window. When it first shows, after -geometry has sized and placed it in the layout's units,
 // it takes the screen's scale, shrinks to the screen's work area if it is larger and grows to its least
-// size if it is smaller; after that it is laid out at
-// the size X gives it, since a window manager may ignore the least size it is told. Its button labels
-// are fitted to the font in use each time it shows.
+// size if it is smaller; after that it is laid out at the size X gives it, since a window manager may
+// ignore the least size it is told. Its button labels are fitted to the font in use each time it shows.
 class TownWindow : public Fl_Double_Window {
 public:
     float scale = 1;
