@@ -28,9 +28,12 @@ for row in "2||822 1046" "2|0 60 1920 1100|822 1046" "3||0 0"; do
         fail "at scale $scale the window is ${w}x$h, larger than the work area ${areaW}x$areaH"
     [ "$w" -ge "$leastW" ] && [ "$h" -ge "$leastH" ] ||
         fail "at scale $scale the window is ${w}x$h, below its least size ${leastW}x$leastH"
-    # As large as the work area lets it be: the layout's 931 x 616 at this scale, or the work area's side.
-    [ "$w" = "$((931 * scale < areaW ? 931 * scale : areaW))" ] && [ "$h" = "$((616 * scale < areaH ? 616 * scale : areaH))" ] ||
-        fail "at scale $scale the window is ${w}x$h, smaller than the work area ${areaW}x$areaH needs"
+    # As large as the work area lets it be: the layout's 931 x 616 at this scale, or the work area's side,
+    # short of it by less than a unit of FLTK 1.4's, which keeps sizes in whole units (at scale 3, lowered
+    # to fit, a unit is 2.3 pixels).
+    wantW=$((931 * scale < areaW ? 931 * scale : areaW)) wantH=$((616 * scale < areaH ? 616 * scale : areaH))
+    [ "$w" -gt $((wantW - scale)) ] && [ "$h" -gt $((wantH - scale)) ] ||
+        fail "at scale $scale the window is ${w}x$h, smaller than the ${wantW}x$wantH the work area ${areaW}x$areaH leaves"
     if [ "$scale" = 2 ] && [ -z "$area" ]; then
         for attempt in 1 2 3; do
             xdotool key F1

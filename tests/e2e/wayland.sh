@@ -74,9 +74,10 @@ sky_width() {
 for drag in 1 2 3 4 5 6; do
     step=$((drag % 2 ? 80 : -80))
     x=$((sky_x + sky_w + 40)) y=$((sky_y + sky_h - 10))
-    xdotool mousemove "$x" "$y" keydown super mousedown 3
-    for part in 1 2 3 4; do xdotool mousemove $((x + step * part / 4)) "$y"; sleep 0.05; done
-    xdotool mouseup 3 keyup super
+    # One move in the drag, a moment after the press and before the release, as a hand makes them: on a
+    # busy machine FLTK 1.4.3 can drop the sizes of moves that follow too closely, leaving the window at
+    # an earlier one.
+    xdotool mousemove "$x" "$y" keydown super mousedown 3 sleep 0.2 mousemove $((x + step)) "$y" sleep 0.3 mouseup 3 keyup super
     for _ in $(seq 60); do
         sky_width
         [ $(((now_w - sky_w) * step)) -ge $((step * step / 2)) ] && break
