@@ -1,9 +1,13 @@
 // The keys no camera uses, listed once by the switch in handleDesktopKey, and the window listing all keys.
 #include "app/DesktopKeys.h"
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <FL/Fl.H>
 #include <FL/Fl_Browser.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/fl_draw.H>
+#include <FL/x.H>
 #include "app/FltkCompat.h"
 #include "app/KeyHelp.h"
 #include "app/MainWindow.h"
@@ -33,42 +37,68 @@ public:
     }
 };
 
-KeyHelpWindow* helpWindow = nullptr;
+// The browser that lists the keys, telling the height of all its lines.
+class KeyList : public Fl_Browser {
+public:
+    using Fl_Browser::Fl_Browser;
+    int linesHeight() const { return full_height(); }
+};
 
-KeyHelpWindow* makeKeyHelpWindow(MainWindow& town)
+Fl_Window* helpWindow = nullptr;
+
+}  // namespace
+
+Fl_Window* makeKeyHelpWindow(MainWindow& town)
 {
     auto* window = new KeyHelpWindow(town, 740, 500);
     window->xclass("quorvex");
     setWindowIcon(*window);
-    auto* list = new Fl_Browser(0, 0, window->w(), window->h());
-    const float scale = layoutScale();
-    static int columns[] = {190, 0};   // the browser keeps the pointer
-    columns[0] = scaled(190, scale);
-    list->column_widths(columns);
+    auto* list = new KeyList(0, 0, window->w(), window->h());
+    list->box(FL_DOWN_BOX);   // what the browser draws for its default, FL_NO_BOX, made explicit to measure it
     list->column_char('\t');
-    for (int i = 0; i < keyHelpLineCount; ++i) {
-        const KeyHelpLine& line = keyHelpLines[i];
-        if (line.what) {
-            list->add((std::string("  ") + line.keys + "\t" + line.what).c_str());
-        } else {
-            if (i > 0)
-                list->add("");
-            list->add((std::string("@b") + line.keys).c_str());
-        }
-    }
     // Without a focus widget of its own, the window itself holds the focus: arrows fly the camera
     // instead of scrolling the list.
     list->clear_visible_focus();
     window->resizable(list);
     window->end();
-    scaleWidgets(*window, scale);
+    // Scaled before the lines are added: the browser takes a line's height as it is added.
+    scaleWidgets(*window, town.scale);
+    fl_open_display();
+    const auto widthIn = [list](Fl_Font font, const std::string& text) {
+        fl_font(font, list->textsize());
+        return static_cast<int>(std::ceil(fl_width(text.c_str()))) + keyColumnPadding;
+    };
+    // The key column as wide as its widest key in the list's font, and two spaces before the text.
+    int keysW = 0;
+    for (int i = 0; i < keyHelpLineCount; ++i)
+        if (keyHelpLines[i].what)
+            keysW = std::max(keysW, widthIn(list->textfont(), std::string("  ") + keyHelpLines[i].keys + "  "));
+    static int columns[] = {0, 0};   // the browser keeps the pointer
+    columns[0] = keysW;
+    list->column_widths(columns);
+    int linesW = 0;
+    for (int i = 0; i < keyHelpLineCount; ++i) {
+        const KeyHelpLine& line = keyHelpLines[i];
+        if (line.what) {
+            list->add((std::string("  ") + line.keys + "\t" + line.what).c_str());
+            linesW = std::max(linesW, keysW + widthIn(list->textfont(), std::string(line.what) + "  "));
+        } else {
+            if (i > 0)
+                list->add("");
+            list->add((std::string("@b") + line.keys).c_str());
+            linesW = std::max(linesW, widthIn(list->textfont() | FL_BOLD, line.keys));
+        }
+    }
+    // Every line whole without scrolling, where the screen's work area has room for it. The browser's
+    // scrollbars start shown and would leave it too little room to find they are not needed.
+    list->scrollbar.clear_visible();
+    list->hscrollbar.clear_visible();
+    window->size(linesW + Fl::box_dw(list->box()), list->linesHeight() + Fl::box_dh(list->box()));
+    fitWorkArea(*window, false, 0, 0);
     // Kept above the town's window by the window manager, as its companion.
     window->set_non_modal();
-    companionWindow = window;
     return window;
 }
-
-}  // namespace
 
 Fl_Window* keyHelpWindow()
 {
@@ -77,8 +107,10 @@ Fl_Window* keyHelpWindow()
 
 void toggleKeyHelp(MainWindow& mainWindow)
 {
-    if (!helpWindow)
+    if (!helpWindow) {
         helpWindow = makeKeyHelpWindow(mainWindow);
+        companionWindow = helpWindow;
+    }
     if (helpWindow->shown() && helpWindow->visible()) {
         helpWindow->hide();
         return;

@@ -13,6 +13,12 @@ bool handleDesktopKey(MainWindow& mainWindow, int key);
 // has the keyboard focus the camera keys still fly the camera, and handleDesktopKey's keys still work.
 void toggleKeyHelp(MainWindow& mainWindow);
 
+// A new window listing the keys, at the scale of `town`'s layout, not shown: a browser whose first
+// column holds the keys and is at least keyColumnPadding wider than each of them in the list's font,
+// as large as all its lines where the screen's work area has room.
+Fl_Window* makeKeyHelpWindow(MainWindow& town);
+constexpr int keyColumnPadding = 6;   // Fl_Browser draws a column's text 3 pixels in from each side
+
 // The window that lists the keys, once it has been opened; null before.
 Fl_Window* keyHelpWindow();
 

@@ -2,6 +2,8 @@
 #include "app/FltkCompat.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Window.H>
 // Fl_X::ewmh_supported (FLTK 1.3) is declared for programs that ask for the toolkit's internals.
 #define FL_INTERNALS
 #include <FL/x.H>
@@ -80,4 +82,50 @@ void useXDisplay(_XDisplay* display)
     fl_x11_use_display(display);
     fl_open_display();
 #endif
+}
+
+float toolkitScale(int n)
+{
+#if FLTK_BEFORE_1_4
+    (void)n;
+    return 1;
+#else
+    return Fl::screen_scale(n);
+#endif
+}
+
+void setToolkitScale(int n, float factor)
+{
+#if FLTK_BEFORE_1_4
+    (void)n, (void)factor;
+#else
+    Fl::screen_scale(n, factor);
+#endif
+}
+
+void giveOwnSurface(Fl_Widget& widget)
+{
+    if (!onWayland())
+        return;
+    Fl_Group* parent = widget.parent();
+    // Both made inside the parent: a window made outside a group would be a hidden top-level one.
+    Fl_Group* const building = Fl_Group::current();
+    Fl_Group::current(parent);
+    // The parent draws no outside label for a subwindow: an empty box under it carries the widget's.
+    auto* labelled = new Fl_Box(widget.x(), widget.y(), widget.w(), widget.h(), widget.label());
+    auto* surface = new Fl_Window(widget.x(), widget.y(), widget.w(), widget.h());
+    surface->end();
+    Fl_Group::current(building);
+    labelled->labeltype(widget.labeltype());
+    labelled->labelfont(widget.labelfont());
+    labelled->labelsize(widget.labelsize());
+    labelled->labelcolor(widget.labelcolor());
+    labelled->align(widget.align());
+    surface->clear_visible_focus();
+    const int place = parent->find(widget);
+    parent->insert(*labelled, place);
+    parent->insert(*surface, place + 1);
+    widget.label(nullptr);
+    surface->add(widget);
+    widget.position(0, 0);   // a subwindow's children are placed within it
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 struct _XDisplay;   // Xlib's Display
+class Fl_Widget;
 
 // Whether the desktop makes a window full screen when asked: an X11 window manager that declares
 // itself the EWMH way, or a Wayland compositor (always). Opens the display if need be.
@@ -17,3 +18,13 @@ bool fltkScalesWindows();
 
 // True when FLTK talks to a Wayland compositor rather than an X server (only FLTK 1.4 can).
 bool onWayland();
+
+// FLTK's own scale of screen `n` (1.4; always 1 under 1.3), and setting it (a no-op under 1.3).
+float toolkitScale(int n);
+void setToolkitScale(int n, float factor);
+
+// On Wayland, moves `widget` into a subwindow of its own at the same place (its label onto an empty box
+// under it), so that redrawing it commits that subwindow's surface instead of the whole window's;
+// elsewhere does nothing. Weston leaves a window unresized while the window's own surface is redrawn on
+// every frame, as the frame rate box would be.
+void giveOwnSurface(Fl_Widget& widget);

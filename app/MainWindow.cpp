@@ -11,6 +11,7 @@
 #include <FL/fl_ask.H>
 #include <FL/x.H>
 #include "app/DesktopKeys.h"
+#include "app/FltkCompat.h"
 #include "app/ScreenScale.h"
 #include "app/TownViewWidget.h"
 #include "app/WindowIcon.h"
@@ -22,9 +23,9 @@
 namespace {
 
 // The town's window. When it first shows, after -geometry has sized and placed it in the layout's units,
-// it takes the screen's scale and grows to its least size if it is smaller; after that it is laid out at
-// the size X gives it, since a window manager may ignore the least size it is told. Its button labels
-// are fitted to the font in use each time it shows.
+// it takes the screen's scale, shrinks to the screen's work area if it is larger and grows to its least
+// size if it is smaller; after that it is laid out at the size X gives it, since a window manager may
+// ignore the least size it is told. Its button labels are fitted to the font in use each time it shows.
 class TownWindow : public Fl_Double_Window {
 public:
     float scale = 1;
@@ -37,7 +38,7 @@ public:
             scaleWidgets(*this, scale);
             const int leastW = scaled(mainLayout::minimumW, scale), leastH = scaled(mainLayout::minimumH, scale);
             size_range(leastW, leastH);
-            size(std::max(w(), leastW), std::max(h(), leastH));
+            fitWorkArea(*this, force_position(), leastW, leastH);
         }
         fl_open_display();   // the font in use is known once the display is open
         fitButtonLabels(*this);
@@ -114,6 +115,7 @@ Fl_Double_Window* MainWindow::makeWindow(float scale)
     using namespace mainLayout;
     auto* town = new TownWindow(windowW, windowH, "Quorvex Zembrock!");
     town->scale = scale;
+    this->scale = scale;
     window = town;
     window->labelsize(12);
     window->user_data(this);
@@ -203,6 +205,7 @@ Fl_Double_Window* MainWindow::makeWindow(float scale)
     // arrow keys and space too. The view keeps the focus, and the camera keys need it.
     for (int i = 0; i < controls->children(); ++i)
         controls->child(i)->clear_visible_focus();
+    giveOwnSurface(*frameRateOutput);   // redrawn every frame
     keyboardWindow = window;
 
     controls->end();
@@ -214,7 +217,7 @@ Fl_Double_Window* openTown(MainWindow& mainWindow, const std::string& exeDir)
 {
     fillSearchPaths(exeDir);
     KelObject* flyCamera = buildTown();
-    const float scale = layoutScale();
+    const float scale = layoutScaleToFit(mainLayout::minimumW, mainLayout::minimumH);
     Fl_Double_Window* window = mainWindow.makeWindow(scale);
     if (scale != 1)   // the alerts' text too (their buttons keep FLTK's size)
         fl_message_font(fl_message_font_, scaled(FL_NORMAL_SIZE, scale));

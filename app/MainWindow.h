@@ -41,10 +41,12 @@ public:
     Fl_Value_Output* frameRateOutput = nullptr;
     Fl_Value_Slider* speedupSlider = nullptr;
     Fl_Browser* sightsList = nullptr;
+    float scale = 1;   // the layout's scale, which the list of keys takes too
 
     // Creates every widget (the view's lists are filled from theWorld now) and returns the window, laid
     // out at scale 1. When it first shows, the window takes `scale` (by default the screen's, from
-    // layoutScale) and then its least size, which the window manager is told too.
+    // layoutScale), then fits the screen's work area but keeps its least size, which the window manager
+    // is told too.
     Fl_Double_Window* makeWindow();
     Fl_Double_Window* makeWindow(float scale);
 };

@@ -47,6 +47,39 @@ float layoutScale()
     return desktopScale(XGetDefault(fl_display, "Xft", "dpi"), std::getenv("FLTK_SCALING_FACTOR"));
 }
 
+float fittingScale(float scale, int leastW, int leastH, int workW, int workH)
+{
+    const float fits = std::min(static_cast<float>(workW) / leastW, static_cast<float>(workH) / leastH);
+    return std::max(std::min(scale, fits), std::min(scale, 1.0f));
+}
+
+float layoutScaleToFit(int leastW, int leastH)
+{
+    const float layout = layoutScale();
+    int x, y, w, h;
+    Fl::screen_work_area(x, y, w, h);
+    const int screen = Fl::screen_num(x, y);
+    // FLTK 1.4 gives the work area in its own units, the pixels divided by its scale.
+    const float toolkit = toolkitScale(screen), whole = layout * toolkit;
+    const float fitted = fittingScale(whole, leastW, leastH, static_cast<int>(w * toolkit), static_cast<int>(h * toolkit));
+    if (fitted == whole)
+        return layout;
+    if (!fltkScalesWindows())
+        return fitted;
+    setToolkitScale(screen, fitted);
+    return 1;
+}
+
+void fitWorkArea(Fl_Window& window, bool placed, int leastW, int leastH)
+{
+    int x, y, w, h;
+    if (placed)
+        Fl::screen_work_area(x, y, w, h, window.x(), window.y());
+    else
+        Fl::screen_work_area(x, y, w, h);
+    window.size(std::max(std::min(window.w(), w), leastW), std::max(std::min(window.h(), h), leastH));
+}
+
 int scaled(int length, float scale)
 {
     return static_cast<int>(length * scale);   // FLTK 1.4 drops the fraction too

@@ -36,6 +36,21 @@ TEST(DesktopScale, FollowsTheResourceAndTheVariableAsFltk14Does)
             << "Xft.dpi " << (c.dpi ? c.dpi : "unset") << ", FLTK_SCALING_FACTOR " << (c.factor ? c.factor : "unset");
 }
 
+// The scale is lowered only as far as the least size needs to fit the work area, and not below 1.
+TEST(FittingScale, LowersTheScaleUntilTheLeastSizeFits)
+{
+    struct Case { float scale; int workW, workH; float fitted; };
+    const Case cases[] = {
+        {2, 1920, 1200, 2},       // 822 x 1046 fits
+        {3, 1920, 1200, 1200.0f / 523}, {3, 900, 1200, 900.0f / 411},
+        {2, 1366, 768, 768.0f / 523}, {1.5f, 1366, 768, 768.0f / 523}, {1.25f, 1366, 768, 1.25f},
+        {2, 800, 480, 1}, {0.8f, 800, 400, 0.8f}, {1, 300, 300, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(fittingScale(c.scale, 411, 523, c.workW, c.workH), c.fitted)
+            << "scale " << c.scale << " on " << c.workW << "x" << c.workH;
+}
+
 // A window's layout at scale 1.5: every edge, label and text size multiplied, boxes that met still
 // meeting, and a later resize shared out from the scaled layout. At scale 1 nothing changes.
 TEST(ScaleWidgets, MultipliesTheLayoutAndItsFonts)

@@ -1,5 +1,6 @@
 // The town view: idle-tick time arithmetic, camera choice, the frame's sky, lights and projection,
 // the frame rate, the skipped camera object and the main window's widgets.
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <typeinfo>
@@ -512,6 +513,8 @@ TEST_F(TownViewTest, EveryControlShowsAtEverySize)
         SCOPED_TRACE(testing::Message() << "scale " << scale);
         const auto S = [scale](int length) { return scaled(length, scale); };
         showAt(scale);
+        // At scale 2 the window opens within the test screen's work area, smaller than the layout.
+        mw.window->resize(0, 0, S(mainLayout::windowW), S(mainLayout::windowH));
         Fl_Group* controls = mw.window->child(1)->as_group();
         // The design's own layout, where the box of the "FoV" label touches the "frame rate" output.
         std::vector<Box> designed, designedLabels;
@@ -569,19 +572,41 @@ TEST_F(TownViewTest, EveryControlShowsAtEverySize)
     }
 }
 
+// The window opens at the layout's size where the screen's work area holds it, else at the work area's
+// (the test screen is 1280 x 1024), but never below its least size; every control is inside it.
+TEST_F(TownViewTest, WindowOpensWithinTheWorkArea)
+{
+    for (float scale : {1.0f, 1.25f, 1.5f, 2.0f}) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale);
+        const auto S = [scale](int length) { return scaled(length, scale); };
+        showAt(scale);
+        int x, y, workW, workH;
+        Fl::screen_work_area(x, y, workW, workH, mw.window->x(), mw.window->y());
+        const int expected[2] = {std::max(std::min(S(mainLayout::windowW), workW), S(mainLayout::minimumW)),
+                                 std::max(std::min(S(mainLayout::windowH), workH), S(mainLayout::minimumH))};
+        EXPECT_EQ(mw.window->w(), expected[0]);
+        EXPECT_EQ(mw.window->h(), expected[1]);
+        expectEveryControlInside(mw);
+        closeWindow();
+    }
+}
+
 // The least size is told to the window manager and applied once, when the window first shows, after
 // -geometry has sized it. A size that X gives the window later, below the least (a window manager that
 // ignores the hint, here a resize sent straight to X), is the size it is laid out at: every control stays
 // inside the window.
 TEST_F(TownViewTest, LeastSizeIsAppliedOnShowingAndXDecidesAfter)
 {
-    for (float scale : {1.0f, 2.0f}) {
+    // As -geometry would size it; at scale 2 a height above the least would not fit the test screen.
+    struct Case { float scale; int askedH, expectedH; };
+    for (const Case& c : {Case{1, 800, 800}, Case{2, 400, mainLayout::minimumH}}) {
+        const float scale = c.scale;
         SCOPED_TRACE(testing::Message() << "scale " << scale);
         const auto S = [scale](int length) { return scaled(length, scale); };
         const int leastW = S(mainLayout::minimumW), leastH = S(mainLayout::minimumH);
-        showAt(scale, 300, 800);   // as -geometry 300x800 would
+        showAt(scale, 300, c.askedH);
         EXPECT_EQ(mw.window->w(), leastW);
-        EXPECT_EQ(mw.window->h(), S(800));
+        EXPECT_EQ(mw.window->h(), S(c.expectedH));
         XSizeHints hints{};
         long supplied = 0;
         ASSERT_TRUE(XGetWMNormalHints(fl_display, fl_xid(mw.window), &hints, &supplied));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Built with FLTK 1.4, the program runs natively on Wayland: under weston, with no X display to fall
 # back on, it loads every texture and shader program (GLEW built for GLX answers in an EGL context)
-# and draws the textured town. FLTK 1.3 has no Wayland: the test is skipped there.
+# and draws the textured town, and follows the window's resizing by the compositor. FLTK 1.3 has no
+# Wayland: the test is skipped there.
 # NOTE: weston's headless backend offers no seat, on which FLTK 1.4.4 crashes; its x11 backend, nested
 # in the virtual display, has one.
 source "$(dirname "$0")/common.bash"
@@ -57,4 +58,35 @@ done
 [ -n "${sky_h:-}" ] || fail "no sky on the screen ($sky)"
 at_least "$sky_w" 700 || fail "the sky is only $sky_w pixels wide: the view is not drawn whole"
 at_least "$ground" 0.02 || fail "the ground below the sky is flat (deviation $ground)"
-echo "PASS (FLTK $fltk on Wayland: sky ${sky_w}x$sky_h at $sky_x,$sky_y, ground deviation $ground)"
+
+# Resizing: weston's binding, Super and the right button dragged from the window's right third, widens
+# or narrows the window by each drag, which the view follows; the town drawing every frame must not
+# keep the window from taking the sizes weston asks for.
+weston_window="$(xwininfo -root -children | awk '/"Weston Compositor/ { print $1; exit }')"
+[ -n "$weston_window" ] || fail "no weston window on the virtual display"
+xdotool windowfocus "$weston_window"
+# Sets now_w to the sky's width on the screen (0 without sky).
+sky_width() {
+    import -silent -window root "$work/screen.png" 2>/dev/null || fail "screenshot failed"
+    now_w="$(im "$work/screen.png" -fuzz 1% -fill black +opaque "rgb(179,179,255)" -format "%@" info:)"
+    now_w="${now_w%%x*}"
+}
+for drag in 1 2 3 4 5 6; do
+    step=$((drag % 2 ? 80 : -80))
+    x=$((sky_x + sky_w + 40)) y=$((sky_y + sky_h - 10))
+    # One move in the drag, a moment after the press and before the release, as a hand makes them: on a
+    # busy machine FLTK 1.4.3 can drop the sizes of moves that follow too closely, leaving the window at
+    # an earlier one.
+    xdotool mousemove "$x" "$y" keydown super mousedown 3 sleep 0.2 mousemove $((x + step)) "$y" sleep 0.3 mouseup 3 keyup super
+    for _ in $(seq 60); do
+        sky_width
+        [ $(((now_w - sky_w) * step)) -ge $((step * step / 2)) ] && break
+        kill -0 "$pid" 2>/dev/null || fail "the program ended while resized: $(cat "$work/err.txt")"
+        sleep 0.5
+    done
+    [ $(((now_w - sky_w) * step)) -ge $((step * step / 2)) ] ||
+        fail "drag $drag by $step pixels left the view's sky $now_w pixels wide, before $sky_w"
+    echo "drag $drag by $step: the sky from $sky_w to $now_w pixels wide"
+    sky_w=$now_w
+done
+echo "PASS (FLTK $fltk on Wayland: sky ${sky_w}x$sky_h at $sky_x,$sky_y, ground deviation $ground, 6 resizes followed)"
