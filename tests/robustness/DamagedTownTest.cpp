@@ -46,11 +46,7 @@ struct TownCase {
     std::string name;
     std::vector<DamageCase> damages;
 };
-void PrintTo(const TownCase& c, std::ostream* os)
-{
-    for (const DamageCase& d : c.damages)
-        *os << d.file << " " << damageName(d.damage) << "; ";
-}
+void PrintTo(const TownCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<TownCase> townCases()
 {
