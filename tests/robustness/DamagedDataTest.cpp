@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The town asks for a texture at every frame, and a failed one is looked for again each time: the
-// town runs of old drew 200 frames.
+// The town asks for a texture at every frame, and a failed one is looked for again each time: as many
+// fetches as the whole-town runs draw frames.
 const int kFetches = 200;
 const long kHostileBudgetKb = 50 * 1024;
 
