@@ -20,11 +20,11 @@
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kTownTextures = {
+const std::vector<std::string> kTextures = {
     "roof1.jpg", "brick006.png", "brick6garagedoor.png", "storefrontBM.png", "storefrontCV.png", "storeBM.png",
     "storeCV.png", "crossnrm.jpg", "monkeyFace.jpg", "powerplant.png", "metal003.png", "gorillaClean.tga",
     "asphalt2.png", "ground.png", "Particle.bmp", "tree4.tga"};
-const std::vector<std::string> kTownShaders = {
+const std::vector<std::string> kShaders = {
     "ProcBump.vert", "ProcBump.frag", "TimeShifted.vert", "TimeShifted.frag",
     "BillTrans.vert", "BillTrans.frag", "TranspTexture.vert", "TranspTexture.frag"};
 const std::vector<std::string> kShaderPairs = {"ProcBump", "TimeShifted", "BillTrans", "TranspTexture"};
@@ -484,7 +484,7 @@ std::string caseName(const DamageCase& c)
 std::vector<DamageCase> textureCases()
 {
     std::vector<DamageCase> cases;
-    for (const std::string& t : kTownTextures)
+    for (const std::string& t : kTextures)
         for (Damage d : {Damage::Missing, Damage::Empty, Damage::Truncated, Damage::Random, Damage::OtherFormat,
                          Damage::OtherSize})
             cases.push_back({t, d});
@@ -513,7 +513,7 @@ std::vector<DamageCase> textureCases()
 std::vector<DamageCase> shaderCases()
 {
     std::vector<DamageCase> cases;
-    for (const std::string& s : kTownShaders)
+    for (const std::string& s : kShaders)
         for (Damage d : {Damage::Missing, Damage::Empty, Damage::Truncated, Damage::Random, Damage::OtherFormat})
             cases.push_back({s, d});
     cases.push_back({"ProcBump.vert", Damage::Fifo});

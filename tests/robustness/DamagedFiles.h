@@ -11,8 +11,8 @@
 #include <vector>
 #include <gtest/gtest.h>
 
-extern const std::vector<std::string> kTownTextures;
-extern const std::vector<std::string> kTownShaders;
+extern const std::vector<std::string> kTextures;
+extern const std::vector<std::string> kShaders;
 // The four pairs, by the name their two files share.
 extern const std::vector<std::string> kShaderPairs;
 

@@ -51,7 +51,7 @@ void PrintTo(const TownCase& c, std::ostream* os) { *os << c.name; }
 std::vector<TownCase> townCases()
 {
     TownCase missing{"every_texture_missing", {}}, smaller{"every_texture_smaller", {}};
-    for (const std::string& texture : kTownTextures) {
+    for (const std::string& texture : kTextures) {
         missing.damages.push_back({texture, Damage::Missing});
         smaller.damages.push_back({texture, Damage::OtherSize});
     }
@@ -227,7 +227,7 @@ TEST_P(DamagedTown, StartsReportsAndKeepsDrawing)
 
     // Each failed texture prints its line and makes nothing; every other texture still loads, at the
     // size of its file.
-    for (const std::string& texture : kTownTextures) {
+    for (const std::string& texture : kTextures) {
         auto damage = std::find_if(c.damages.begin(), c.damages.end(), [&](const DamageCase& d) { return d.file == texture; });
         const std::string failed = "!! Couldn't load texture `" + texture + "'~";
         if (damage != c.damages.end() && !textureStillLoads(*damage)) {
