@@ -1,791 +1,248 @@
-// Damaged data files: each texture and each shader file in turn missing, empty, truncated, random or
-// replaced by another valid image or shader; then hostile ones: headers of every image format that
-// declare gigabytes of pixels (or negative sizes, or oversized palettes), images that fail part-way
-// (even in their last checksum or last scan), a large image with alpha, a JPEG of thousands of scans,
-// shader files too large to read or built to exhaust the driver's compiler, a FIFO in place of a texture
-// and of a shader, a looping symlink. The town must start, draw 200 frames without an OpenGL error,
-// print the failure lines (and show the alerts) it owes, and go on drawing everything else; with a
-// hostile file its peak memory stays within 50 MB of a run on intact data.
-// Each case runs in a child process (fork, then exec of this test alone), since the texture cache and the
-// shader users' tried flags are process-wide; the child writes its findings to files that the parent checks.
+// Damaged data files, one at a time, through the texture cache and the shader loader in the GL test
+// context: each gives its texture, or its failure lines and nothing bound, or its loader error, without
+// an OpenGL error; a hostile file costs at most 50 MB while it is refused, as often as the town asks for
+// it. What the town does with a failure (draws on, shows the alerts) is DamagedTownTest's.
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <climits>
-#include <cstdint>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
-#include <fcntl.h>
-#include <png.h>
-#include <zlib.h>
-#include <jpeglib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
+#ifndef _WIN32
 #include <unistd.h>
-#include "world/GL.h"
-#include <FL/Fl.H>
-#include <FL/Fl_Double_Window.H>
-#include "DisplayConnection.h"
-#include "app/MainWindow.h"
-#include "app/TownViewWidget.h"
-#include "world/Clock.h"
-#include "world/KelObject.h"
-#include "tools/test/hostile/HostilePictures.h"
+#endif
+#include "DamagedFiles.h"
+#include "GlTestContext.h"
+#include "resources/SearchPaths.h"
+#include "resources/ShaderLoader.h"
+#include "resources/TextureCache.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const int kFrames = 200;
-const char* const kChildVariable = "DAMAGED_DATA_CASE_DIR";
+// The town asks for a texture at every frame, and a failed one is looked for again each time: as many
+// fetches as the whole-town runs draw frames.
+const int kFetches = 200;
+const long kHostileBudgetKb = 50 * 1024;
 
-const std::vector<std::string> kTextures = {
-    "roof1.jpg", "brick006.png", "brick6garagedoor.png", "storefrontBM.png", "storefrontCV.png", "storeBM.png",
-    "storeCV.png", "crossnrm.jpg", "monkeyFace.jpg", "powerplant.png", "metal003.png", "gorillaClean.tga",
-    "asphalt2.png", "ground.png", "Particle.bmp", "tree4.tga"};
-const std::vector<std::string> kShaders = {
-    "ProcBump.vert", "ProcBump.frag", "TimeShifted.vert", "TimeShifted.frag",
-    "BillTrans.vert", "BillTrans.frag", "TranspTexture.vert", "TranspTexture.frag"};
+// Peak resident memory from here on (Linux: the kernel's high-water mark, reset to the current size).
+class PeakMemory {
+public:
+    PeakMemory()
+    {
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5";
+        reset.close();
+        measured = reset.good() && field("VmHWM:") > 0;
+        startKb = field("VmRSS:");
+    }
+    bool measured = false;
+    long growthKb() const { return field("VmHWM:") - startKb; }
 
-enum class Damage {
-    Missing, Empty, Truncated, Random, OtherFormat, OtherSize, HugeTga, Fifo, LoopingSymlink,
-    // Hostile headers and data: each is refused before a decoder allocates (or, for shaders, before
-    // the file is read or reaches the compiler as anything but one line of text).
-    PngHugeHeader, PngZeros16000, PngMillionTinyStream, PngFlippedByte, PngTallerThanItsData,
-    PngRgba4096, Png16BitLastChecksumWrong, PngWindowTooSmall,
-    JpegHuge, Jpeg20000, Jpeg20000Progressive, Jpeg3000Scans, JpegLastScanDamaged,
-    Bmp30000CutShort, BmpRle8EndMarkOnly, BmpRle4EndMarkOnly, BmpHeightMinimum, BmpWidthMinimum,
-    BmpFileHeaderOnly, BmpNegativeWidth, BmpBothNegative, BmpHugeColourCount, BmpPalette300,
-    TgaRunLength4Mb, TgaSparseHuge,
-    ShaderTenMegabytes, ShaderSparse8Gb, ShaderLongExpression, ShaderCarriageReturnDefines
-};
-const char* damageName(Damage d)
-{
-    static const char* names[] = {"missing", "empty", "truncated", "random", "other_format", "other_size",
-                                  "huge_tga", "fifo", "looping_symlink",
-                                  "png_huge_header", "png_zeros_16000", "png_million_tiny_stream",
-                                  "png_flipped_byte", "png_taller_than_its_data",
-                                  "png_rgba_4096", "png_16_bit_last_checksum_wrong", "png_window_too_small",
-                                  "jpeg_huge", "jpeg_20000", "jpeg_20000_progressive", "jpeg_3000_scans",
-                                  "jpeg_last_scan_damaged",
-                                  "bmp_30000_cut_short", "bmp_rle8_end_mark_only", "bmp_rle4_end_mark_only",
-                                  "bmp_height_minimum", "bmp_width_minimum", "bmp_file_header_only",
-                                  "bmp_negative_width", "bmp_both_negative", "bmp_huge_colour_count",
-                                  "bmp_palette_300", "tga_run_length_4mb", "tga_sparse_huge",
-                                  "shader_ten_megabytes", "shader_sparse_8gb", "shader_long_expression",
-                                  "shader_carriage_return_defines"};
-    return names[static_cast<int>(d)];
-}
-// The damages that must cost no more memory than a run on intact data (the table's 50 MB).
-bool hostile(Damage d) { return d == Damage::HugeTga || d >= Damage::PngHugeHeader; }
-// Shader files too large to be read: they count as no file at all.
-bool oversizedShader(Damage d) { return d == Damage::ShaderTenMegabytes || d == Damage::ShaderSparse8Gb || d == Damage::ShaderLongExpression; }
-
-struct DamageCase {
-    std::string file;
-    Damage damage;
-    bool shader() const { return file.find(".vert") != std::string::npos || file.find(".frag") != std::string::npos; }
+private:
+    long startKb = 0;
+    static long field(const std::string& name)
+    {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.compare(0, name.size(), name) == 0)
+                return std::atol(line.c_str() + name.size());
+        return 0;
+    }
 };
 
-std::string extensionOf(const std::string& name) { return name.substr(name.rfind('.')); }
+// A blocked open (a FIFO read as a file) or a decoder that never returns ends the test process.
+class HangGuard {
+public:
+#ifndef _WIN32
+    HangGuard() { alarm(120); }
+    ~HangGuard() { alarm(0); }
+#endif
+};
 
-std::string readFile(const fs::path& path)
+std::string skipReason(const DamageCase& c)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+#ifdef _WIN32
+    if (c.damage == Damage::Fifo || c.damage == Damage::LoopingSymlink)
+        return "FIFOs and symlinks are POSIX files";
+#endif
+    (void)c;
+    return "";
 }
 
-void writeFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-// A small valid image of 3 x 5 pixels (not a power of two) in the format that the extension names.
-void writeSmallImage(const fs::path& path, const std::string& ext)
-{
-    const int w = 3, h = 5;
-    std::vector<unsigned char> rgb(w * h * 3);
-    for (size_t i = 0; i < rgb.size(); ++i)
-        rgb[i] = static_cast<unsigned char>(i * 37);
-    if (ext == ".png") {
-        png_image image;
-        std::memset(&image, 0, sizeof image);
-        image.version = PNG_IMAGE_VERSION;
-        image.width = w;
-        image.height = h;
-        image.format = PNG_FORMAT_RGB;
-        ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr));
-    } else if (ext == ".jpg") {
-        jpeg_compress_struct info;
-        jpeg_error_mgr error;
-        info.err = jpeg_std_error(&error);
-        jpeg_create_compress(&info);
-        FILE* out = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(out, nullptr);
-        jpeg_stdio_dest(&info, out);
-        info.image_width = w;
-        info.image_height = h;
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&info);
-        jpeg_start_compress(&info, TRUE);
-        for (int y = 0; y < h; ++y) {
-            JSAMPROW row = &rgb[y * w * 3];
-            jpeg_write_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_compress(&info);
-        jpeg_destroy_compress(&info);
-        std::fclose(out);
-    } else if (ext == ".tga") {   // uncompressed true colour, blue first, bottom row first
-        std::string bytes = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, char(w), 0, char(h), 0, 24, 0};
-        for (int i = 0; i < w * h; ++i)
-            bytes += {char(rgb[i * 3 + 2]), char(rgb[i * 3 + 1]), char(rgb[i * 3])};
-        writeFile(path, bytes);
-    } else if (ext == ".bmp") {   // 24-bit, rows padded to 4 bytes, bottom row first
-        const int row = (w * 3 + 3) / 4 * 4;
-        const int size = 54 + row * h;
-        auto le32 = [](int v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-        std::string bytes = "BM" + le32(size) + le32(0) + le32(54) + le32(40) + le32(w) + le32(h) +
-                            std::string{1, 0, 24, 0} + le32(0) + le32(row * h) + le32(2835) + le32(2835) +
-                            le32(0) + le32(0);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const unsigned char* p = &rgb[(y * w + x) * 3];
-                bytes += {char(p[2]), char(p[1]), char(p[0])};
-            }
-            bytes.append(row - w * 3, '\0');
-        }
-        writeFile(path, bytes);
-    } else {
-        FAIL() << "no writer for " << ext;
-    }
-}
-
-std::string bigEndian32(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-std::string littleEndian32(uint32_t v) { return {char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; }
-std::string littleEndian16(uint32_t v) { return {char(v), char(v >> 8)}; }
-
-// A PNG of the given size, depth and colour type whose image data is the zlib stream of `rows` rows,
-// row y given by rowAt (filter byte first); `damage` may change the compressed stream.
-std::string streamedPng(uint32_t width, uint32_t height, char depth, char colorType, uint32_t rows,
-                        const std::function<std::string(uint32_t)>& rowAt,
-                        const std::function<void(std::string&)>& damage = nullptr)
-{
-    z_stream z{};
-    deflateInit(&z, 9);
-    std::string data, out(1 << 16, '\0');
-    for (uint32_t r = 0; r < rows; ++r) {
-        const std::string row = rowAt(r);
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
-        z.avail_in = static_cast<uInt>(row.size());
-        const int flush = r + 1 == rows ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            z.next_out = reinterpret_cast<Bytef*>(&out[0]);
-            z.avail_out = static_cast<uInt>(out.size());
-            deflate(&z, flush);
-            data.append(out.data(), out.size() - z.avail_out);
-        } while (z.avail_out == 0);
-    }
-    deflateEnd(&z);
-    if (damage)
-        damage(data);
-    return "\x89PNG\r\n\x1a\n" + pngHeaderChunk(width, height, depth, colorType) + pngChunk("IDAT", data) +
-           pngChunk("IEND", "");
-}
-
-// An 8-bit RGB PNG of the given size whose image data is the zlib stream of `rows` rows of zeros.
-std::string zeroPng(uint32_t width, uint32_t height, uint32_t rows)
-{
-    return streamedPng(width, height, 8, 2, rows, [width](uint32_t) { return std::string(width * 3 + 1, '\0'); });
-}
-
-// 64 x 64 RGB, ten rows of noise in turn, so that the compressor refers 1930 bytes back; the zlib header
-// then declares a 256-byte window. The decoder, which inflates a row at a time, fails on the first such
-// reference.
-std::string pngWindowTooSmall()
-{
-    return streamedPng(64, 64, 8, 2, 64, [](uint32_t y) {
-        std::string row(1 + 3 * 64, '\0');
-        uint32_t seed = y % 10 + 1;
-        for (size_t i = 1; i < row.size(); ++i)
-            row[i] = static_cast<char>((seed = seed * 1103515245 + 12345) >> 16);
-        return row;
-    }, [](std::string& data) {
-        data[0] = 0x08;   // CINFO 0: a 256-byte window; the check bits made right again
-        data[1] = static_cast<char>((data[1] & 0xE0) + 31 - ((0x08 * 256 + (data[1] & 0xE0)) % 31));
-    });
-}
-
-// A 16 x 16 progressive JPEG (libjpeg's script, 10 scans) whose last scan is repeated up to `scans`
-// scans; with `damageLastScan`, the last scan's band ends past coefficient 63, which the decoder only
-// finds after decoding all the scans before it.
-std::string progressiveJpeg(size_t scans, bool damageLastScan)
-{
-    unsigned char* memory = nullptr;
-    unsigned long size = 0;
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &memory, &size);
-    info.image_width = info.image_height = 16;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    unsigned char pixels[16 * 3];
-    for (int i = 0; i < 16 * 3; ++i)
-        pixels[i] = static_cast<unsigned char>(i * 13);
-    for (int y = 0; y < 16; ++y) {
-        JSAMPROW row = pixels;
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string jpeg(reinterpret_cast<char*>(memory), size);
-    free(memory);
-    // The last scan runs to the end-of-image marker; stuffing keeps 0xFF 0xDA out of scan data.
-    const size_t last = jpeg.rfind("\xFF\xDA"), end = jpeg.size() - 2;
-    std::string copies;
-    for (size_t n = 10; n < scans; ++n)
-        copies += jpeg.substr(last, end - last);
-    jpeg.insert(end, copies);
-    if (damageLastScan)
-        jpeg[jpeg.rfind("\xFF\xDA") + 8] = 64;   // one component: its band's end follows the component's two bytes
-    return jpeg;
-}
-
-// The original JPEG with the sizes (and kind) in its first frame header replaced.
-std::string resizedJpeg(std::string jpeg, uint16_t width, uint16_t height, unsigned char kind)
-{
-    for (size_t i = 2; i + 9 < jpeg.size();) {
-        const unsigned char marker = static_cast<unsigned char>(jpeg[i + 1]);
-        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
-            jpeg[i + 1] = static_cast<char>(kind);
-            jpeg[i + 5] = char(height >> 8), jpeg[i + 6] = char(height);
-            jpeg[i + 7] = char(width >> 8), jpeg[i + 8] = char(width);
-            return jpeg;
-        }
-        i += 2 + ((static_cast<unsigned char>(jpeg[i + 2]) << 8) | static_cast<unsigned char>(jpeg[i + 3]));
-    }
-    ADD_FAILURE() << "no frame header";
-    return jpeg;
-}
-
-// A BMP: file header, 40-byte info header, `paletteBytes` of palette and then `data`.
-std::string bmp(int32_t width, int32_t height, int depth, uint32_t compression, uint32_t colors,
-                const std::string& palette, const std::string& data)
-{
-    const uint32_t offset = 54 + static_cast<uint32_t>(palette.size());
-    return "BM" + littleEndian32(offset + static_cast<uint32_t>(data.size())) + littleEndian32(0) +
-           littleEndian32(offset) + littleEndian32(40) + littleEndian32(width) + littleEndian32(height) +
-           littleEndian16(1) + littleEndian16(depth) + littleEndian32(compression) + littleEndian32(0) +
-           littleEndian32(2835) + littleEndian32(2835) + littleEndian32(colors) + littleEndian32(0) + palette + data;
-}
-
-// A file of `size` bytes that holds only its first bytes: the rest is a hole.
-void writeSparse(const fs::path& path, const std::string& start, uint64_t size)
-{
-    writeFile(path, start);
-    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(size)), 0);
-}
-
-// Applies the damage to the copy of the file at path; the source directories supply the replacements.
-void damageFile(const DamageCase& c, const fs::path& path, const fs::path& textures, const fs::path& shaders)
-{
-    const std::string original = readFile(path);
-    switch (c.damage) {
-    case Damage::Missing: fs::remove(path); break;
-    case Damage::Empty: writeFile(path, ""); break;
-    case Damage::Truncated: writeFile(path, original.substr(0, original.size() / 2)); break;
-    case Damage::Random: {
-        std::mt19937 generator(static_cast<unsigned>(std::hash<std::string>()(c.file) & 0xffffffff));
-        std::string bytes(original.size(), '\0');
-        for (char& b : bytes)
-            b = static_cast<char>(generator() & 0xff);
-        writeFile(path, bytes);
-        break;
-    }
-    case Damage::OtherFormat:
-        if (c.shader()) {   // a valid shader of the other stage: the pair's other file
-            const std::string other = extensionOf(c.file) == ".vert"
-                ? c.file.substr(0, c.file.size() - 5) + ".frag" : c.file.substr(0, c.file.size() - 5) + ".vert";
-            fs::copy_file(shaders / other, path, fs::copy_options::overwrite_existing);
-        } else {            // a valid image of another format under the same name
-            const char* donor = extensionOf(c.file) == ".png" ? "roof1.jpg" : "ground.png";
-            fs::copy_file(textures / donor, path, fs::copy_options::overwrite_existing);
-        }
-        break;
-    case Damage::OtherSize: writeSmallImage(path, extensionOf(c.file)); break;
-    case Damage::HugeTga:   // the header alone, declaring 65535 x 65535 uncompressed 24-bit pixels
-        writeFile(path, std::string{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, 24, 0});
-        break;
-    case Damage::Fifo:      // nothing ever writes to it: opening it for reading would wait for good
-        fs::remove(path);
-        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-        break;
-    case Damage::LoopingSymlink:   // the file links to a second link that points back to it
-        fs::remove(path);
-        fs::create_symlink(path.filename().string() + ".loop", path);
-        fs::create_symlink(path.filename(), path.string() + ".loop");
-        break;
-    case Damage::PngHugeHeader:   // the header alone, declaring 65535 x 65535
-        writeFile(path, "\x89PNG\r\n\x1a\n" + pngHeaderChunk(65535, 65535, 8, 2));
-        break;
-    case Damage::PngZeros16000: writeFile(path, zeroPng(16000, 16000, 16000)); break;
-    case Damage::PngMillionTinyStream: writeFile(path, zeroPng(1000000, 1000000, 1)); break;
-    case Damage::PngFlippedByte: {   // one byte of the image data, checksum left as it was
-        std::string bytes = original;
-        const size_t data = bytes.find("IDAT");
-        ASSERT_NE(data, std::string::npos);
-        bytes[data + 40] = static_cast<char>(bytes[data + 40] ^ 0x01);
-        writeFile(path, bytes);
-        break;
-    }
-    case Damage::PngTallerThanItsData: {   // a header declaring 8000 rows, checksum and data intact
-        std::string bytes = original;
-        const std::string header = bytes.substr(16, 4) + bigEndian32(8000) + bytes.substr(24, 5);
-        bytes.replace(8, 25, pngChunk("IHDR", header));
-        writeFile(path, bytes);
-        break;
-    }
-    case Damage::PngRgba4096:   // 4096 x 4096 with alpha, one colour: 64 MB decoded from 65 KB
-        writeFile(path, streamedPng(4096, 4096, 8, 6, 4096, [](uint32_t) {
-            std::string row(1 + 4 * 4096, '\x80');
-            row[0] = 0;
-            return row;
-        }));
-        break;
-    case Damage::Png16BitLastChecksumWrong:
-        writeFile(path, streamedPng(64, 64, 16, 2, 64, [](uint32_t) {
-            std::string row(1 + 6 * 64, '\x33');
-            row[0] = 0;
-            return row;
-        }, [](std::string& data) { data.back() ^= 1; }));
-        break;
-    case Damage::PngWindowTooSmall: writeFile(path, pngWindowTooSmall()); break;
-    case Damage::Jpeg3000Scans: writeFile(path, progressiveJpeg(3000, false)); break;
-    case Damage::JpegLastScanDamaged: writeFile(path, progressiveJpeg(10, true)); break;
-    case Damage::JpegHuge: writeFile(path, resizedJpeg(original, 65500, 65500, 0xC0)); break;
-    case Damage::Jpeg20000: writeFile(path, resizedJpeg(original, 20000, 20000, 0xC0)); break;
-    case Damage::Jpeg20000Progressive: writeFile(path, resizedJpeg(original, 20000, 20000, 0xC2)); break;
-    case Damage::Bmp30000CutShort: writeFile(path, bmp(30000, 30000, 24, 0, 0, "", std::string(4096, '\x55'))); break;
-    case Damage::BmpRle8EndMarkOnly:
-        writeFile(path, bmp(16000, 16000, 8, 1, 0, std::string(1024, '\x40'), std::string{0, 1}));
-        break;
-    case Damage::BmpRle4EndMarkOnly:
-        writeFile(path, bmp(16000, 16000, 4, 2, 0, std::string(64, '\x40'), std::string{0, 1}));
-        break;
-    case Damage::BmpHeightMinimum: writeFile(path, bmp(4, INT32_MIN, 24, 0, 0, "", std::string(4096, '\x55'))); break;
-    case Damage::BmpWidthMinimum: writeFile(path, bmp(INT32_MIN, 4, 24, 0, 0, "", std::string(4096, '\x55'))); break;
-    case Damage::BmpFileHeaderOnly: writeFile(path, bmp(4, 4, 24, 0, 0, "", "").substr(0, 14)); break;
-    case Damage::BmpNegativeWidth: writeFile(path, bmp(-4, 4, 24, 0, 0, "", std::string(64, '\x55'))); break;
-    case Damage::BmpBothNegative: writeFile(path, bmp(-4, -4, 24, 0, 0, "", std::string(64, '\x55'))); break;
-    case Damage::BmpHugeColourCount:
-        writeFile(path, bmp(4, 4, 8, 0, 0x80000000u, std::string(4096, '\x40'), std::string(16, '\x01')));
-        break;
-    case Damage::BmpPalette300:   // more colours than 8 bits can index, all of them in the file
-        writeFile(path, bmp(4, 4, 8, 0, 300, std::string(1200, '\x40'), std::string(16, '\x01')));
-        break;
-    case Damage::TgaRunLength4Mb: {   // 16384 x 16384 8-bit greyscale, 4 MB of full run packets
-        std::string bytes = {0, 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x40, 0, 0x40, 8, 0};
-        for (int i = 0; i < 2 * 1024 * 1024; ++i)
-            bytes += {char(0xFF), char(0x80)};
-        writeFile(path, bytes);
-        break;
-    }
-    case Damage::TgaSparseHuge:   // 65535 x 65535 uncompressed 24-bit, the file as long as declared
-        writeSparse(path, std::string{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, 24, 0}, 18 + 65535ull * 65535 * 3);
-        break;
-    case Damage::ShaderTenMegabytes: {
-        std::string code = original;
-        while (code.size() < 10 * 1024 * 1024)
-            code += "float unused" + std::to_string(code.size()) + " = 1.0;\n";
-        writeFile(path, code);
-        break;
-    }
-    case Damage::ShaderSparse8Gb: writeSparse(path, original, 8ull << 30); break;
-    case Damage::ShaderLongExpression: {   // 82 KB: one expression of 20,000 additions
-        std::string sum = "gl_Vertex.x";
-        for (int i = 0; i < 20000; ++i)
-            sum += " + a";
-        writeFile(path, "void main() { float a = 1.0; gl_Position = ftransform() * (" + sum + "); }\n");
-        break;
-    }
-    case Damage::ShaderCarriageReturnDefines: {   // with CR as line breaks: 2^30 copies of "x"
-        std::string code = "#define A0 x\r";
-        for (int i = 1; i <= 30; ++i)
-            code += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + "\r";
-        writeFile(path, code + "void main() { float x = 1.0; gl_Position = ftransform() * A30; }\r");
-        break;
-    }
-    }
-}
-
-// ---- child side: the town with the damaged files, 200 frames, findings into files ----
-
-std::vector<std::string> alertTexts;
-
-// fl_alert waits in a nested event loop; this timer, run by that loop, records the box's text and closes it.
-void dismissAlert(void*)
-{
-    if (Fl_Window* modal = Fl::modal()) {
-        std::string text;   // the message is the longest label: the others are the icon's and "Close"
-        for (int i = 0; i < modal->children(); ++i)
-            if (const char* label = modal->child(i)->label())
-                if (std::strlen(label) > text.size())
-                    text = label;
-        alertTexts.push_back(text);
-        modal->hide();
-    }
-    Fl::repeat_timeout(0.02, dismissAlert);
-}
-
-int runChild(const char* dir)
-{
-    if (chdir(dir) != 0)
-        return 3;
-    std::fflush(stdout);
-    const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, 1);
-    dup2(err, 2);
-    alarm(240);   // a blocked alert or a hang ends the child instead of the test run
-
-    if (!openDisplayPatiently())
-        return 5;
-    MainWindow mw;
-    // The data of the damaged copy alone: not the repository's, which lies next to this test program.
-    Fl_Double_Window* window = openTown(mw, "");
-    TownViewWidget* view = mw.townView;
-    // A smaller view (the controls keep their size) makes the 200 frames cheap on a software renderer.
-    window->resize(0, 0, 931 - 560, 616 - 420);
-    Fl::add_timeout(0.02, dismissAlert);
-    window->show();
-    Fl::remove_idle(TownViewWidget::idleTick, view);   // ticks are run below, one per frame
-    // Wait for the window to be mapped: until then FLTK draws nothing (a busy X server may take a while).
-    for (const uint32_t start = msClock(); msClock() - start < 20000;) {
-        Fl::wait(0.01);
-        view->damage(FL_DAMAGE_CHILD);
-        Fl::flush();
-        if (view->shown() && !view->damage())
-            break;
-    }
-
-    int frames = 0, glErrors = 0;
-    std::string errorList;
-    for (int i = 0; i < kFrames; ++i) {
-        Fl::check();
-        TownViewWidget::idleTick(view);
-        Fl::flush();   // FLTK's redraw: the view's draw, then the buffer swap
-        if (!view->damage())
-            ++frames;
-        view->make_current();
-        for (GLenum e; (e = glGetError()) != GL_NO_ERROR; ++glErrors)
-            errorList += " " + std::to_string(e);
-    }
-
-    // One more frame into the back buffer, read back: how much of it is not sky?
-    view->make_current();
-    view->draw();
-    glFinish();
-    const int w = view->w(), h = view->h();
-    std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    GLfloat sky[4];
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, sky);
-    long notSky = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4)
-        if (std::abs(pixels[i] - sky[0] * 255) > 3 || std::abs(pixels[i + 1] - sky[1] * 255) > 3 ||
-            std::abs(pixels[i + 2] - sky[2] * 255) > 3)
-            ++notSky;
-
-    std::fflush(stdout);
-    std::string peakKb = "0";   // VmHWM: the peak resident memory of the run
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.compare(0, 6, "VmHWM:") == 0)
-            peakKb = std::to_string(std::atol(line.c_str() + 6));
-    std::ofstream result("result.txt");
-    result << "frames " << frames << "\nglErrors " << glErrors << errorList << "\nnotSkyPercent "
-           << notSky * 100 / (static_cast<long>(w) * h) << "\npeakKb " << peakKb << "\n";
-    for (const std::string& alert : alertTexts)
-        result << "alert " << alert << "\n";
-    result.close();
-    std::_Exit(0);
-}
-
-// ---- parent side ----
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        result.push_back(line);
-    return result;
-}
-
-bool hasLine(const std::vector<std::string>& all, const std::string& line)
-{
-    return std::find(all.begin(), all.end(), line) != all.end();
-}
-
-// A "Created texture <id> for <name>" line.
-bool createdTexture(const std::vector<std::string>& all, const std::string& name)
-{
-    const std::string tail = " for " + name;
-    for (const std::string& l : all)
-        if (l.compare(0, 16, "Created texture ") == 0 && l.size() > tail.size() &&
-            l.compare(l.size() - tail.size(), tail.size(), tail) == 0)
-            return true;
-    return false;
-}
-
-bool hasLinePrefix(const std::vector<std::string>& all, const std::string& prefix)
-{
-    for (const std::string& l : all)
-        if (l.compare(0, prefix.size(), prefix) == 0)
-            return true;
-    return false;
-}
-
-// A damaged texture that still loads: a valid smaller image, or a cut-short file whose reader completes
-// the image (ours fills missing TGA pixels with 0, FLTK's JPEG reader fills them too); a PNG
-// cut short, or a BMP whose uncompressed rows are not all there, is refused.
-bool textureStillLoads(const DamageCase& c)
-{
-    const std::string ext = extensionOf(c.file);
-    return c.damage == Damage::OtherSize || (c.damage == Damage::Truncated && (ext == ".jpg" || ext == ".tga"));
-}
-
-// The alert texts each user of a shader pair shows when its program cannot be built.
-std::vector<std::string> expectedAlerts(const DamageCase& c)
-{
-    const bool vertex = extensionOf(c.file) == ".vert";
-    std::string error;
-    // A FIFO or a looping symlink counts as no file at all.
-    if (c.damage == Damage::Missing || c.damage == Damage::Empty || c.damage == Damage::Fifo ||
-        c.damage == Damage::LoopingSymlink || oversizedShader(c.damage))
-        error = vertex ? "Couldn't open vertex program file!" : "Couldn't open fragment program file!";
-    else   // cut short, random, or the other stage's source: the damaged stage does not compile
-        error = vertex ? "Could not compile vertex program" : "Could not compile fragment program";
-    const std::string pair = c.file.substr(0, c.file.rfind('.'));
-    if (pair == "TimeShifted")   // the view, the bunker's dish, the clown car
-        return {"Can't travel in time: " + error, "Can't travel in time: " + error, "Can't travel in time: " + error};
-    if (pair == "ProcBump")      // a store's sign, the terrain
-        return {"Can't Load Bump Map :" + error, "Can't Load Bump Map :" + error};
-    if (pair == "BillTrans")     // the gorilla adds the error text, the billboard tree does not
-        return {"Can't Load Particle Shader:" + error, "Can't Load Particle Shader:"};
-    return {"Can't Load Particle Shader:" + error};   // the particle fountains
-}
-
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.file << " " << damageName(c.damage); }
-
-// What one run of the town in a child process left behind.
-struct TownRun {
-    int status = 0;
+// Runs each case in a fresh folder holding the copy of the damaged file (for a shader, of its pair),
+// which becomes the working directory and the only search path; restores both afterwards.
+class DamagedFileTest : public GlTest, public ::testing::WithParamInterface<DamageCase> {
+protected:
+    fs::path folder, savedDirectory;
+    std::vector<const char*> savedTexturePaths;
+    std::vector<std::string> savedShaderPaths;
     std::string out, err;
-    std::vector<std::string> result;   // frames, GL errors, coverage, peak memory, then the alerts
-    std::string context;               // the town's output, for failure messages
+
+    void SetUp() override
+    {
+        if (const std::string reason = skipReason(GetParam()); !reason.empty())
+            GTEST_SKIP() << reason;
+        GlTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const DamageCase& c = GetParam();
+        folder = fs::temp_directory_path() / ("damaged-" + caseName(c) + "-" + std::to_string(std::random_device()()));
+        fs::create_directories(folder);
+        const fs::path textures = fs::path(SOURCE_DIR) / "Textures/Textures", shaders = fs::path(SOURCE_DIR) / "Shaders";
+        if (c.shader()) {
+            fs::copy_file(shaders / (c.pair() + ".vert"), folder / (c.pair() + ".vert"));
+            fs::copy_file(shaders / (c.pair() + ".frag"), folder / (c.pair() + ".frag"));
+        } else {
+            fs::copy_file(textures / c.file, folder / c.file);
+        }
+        damageFile(c, folder / c.file, textures, shaders);
+        savedDirectory = fs::current_path();
+        savedTexturePaths = texturePaths;
+        savedShaderPaths = shaderPaths;
+        fs::current_path(folder);
+        texturePaths = {"."};
+        shaderPaths = {"."};
+    }
+
+    void TearDown() override
+    {
+        if (folder.empty())
+            return;
+        texturePaths = savedTexturePaths;
+        shaderPaths = savedShaderPaths;
+        fs::current_path(savedDirectory);
+        fs::remove_all(folder);
+    }
+
+    // Runs action with both streams captured into out and err.
+    template <typename Action>
+    void capture(Action action)
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        action();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        out = testing::internal::GetCapturedStdout();
+        err = testing::internal::GetCapturedStderr();
+    }
+
+    // A hostile file is refused from its header: no decoder allocates for it, and none fails on it (and
+    // leaks what it had) either.
+    void expectRefusedCheaply(const PeakMemory& peak)
+    {
+        if (peak.measured) {
+            printf("peak resident memory grew by %ld kB\n", peak.growthKb());
+            EXPECT_LE(peak.growthKb(), kHostileBudgetKb);
+        } else {
+            printf("peak resident memory not measured here: no /proc/self/clear_refs\n");
+        }
+        EXPECT_EQ(err.find("contains errors"), std::string::npos) << err;
+        EXPECT_EQ(err.find("libpng error"), std::string::npos) << err;
+    }
 };
 
-// Runs the town on a fresh copy of the data, damaged as c says (intact when c is null).
-void runTown(const DamageCase* c, TownRun& run)
-{
-    // The data sits one level down, so that ".." (the case directory itself) holds nothing to fall back on.
-    char pattern[] = "/tmp/damaged-data-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path top = pattern, dir = top / "run";
-    const fs::path textures = fs::path(SOURCE_DIR) / "Textures/Textures", shaders = fs::path(SOURCE_DIR) / "Shaders";
-    fs::create_directories(dir / "Textures");
-    fs::copy(textures, dir / "Textures/Textures");
-    fs::copy(shaders, dir / "Shaders");
-    if (c)
-        damageFile(*c, dir / (c->shader() ? "Shaders" : "Textures/Textures") / c->file, textures, shaders);
-    if (::testing::Test::HasFatalFailure())
-        return;
-
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        setenv(kChildVariable, dir.c_str(), 1);
-        execl("/proc/self/exe", "unit_tests", filter.c_str(), static_cast<char*>(nullptr));
-        std::_Exit(4);
+class DamagedTexture : public DamagedFileTest {
+protected:
+    void TearDown() override
+    {
+        // The cache is process-wide: the next case asks for the same name afresh.
+        for (auto record = textureCache.begin(); record != textureCache.end();)
+            record = (*record)->name == GetParam().file ? textureCache.erase(record) : record + 1;
+        DamagedFileTest::TearDown();
     }
-    waitpid(pid, &run.status, 0);
-    run.out = readFile(dir / "out.txt");
-    run.err = readFile(dir / "err.txt");
-    run.result = lines(readFile(dir / "result.txt"));
-    run.context = "output of the town:\n" + run.out.substr(0, 6000) + "\nstandard error:\n" + run.err.substr(0, 3000);
-    fs::remove_all(top);
-    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
-        << "the town crashed or failed (status " << run.status << ")\n" << run.context;
-    ASSERT_GE(run.result.size(), 4u) << run.context;
+};
+
+GLint boundTexture()
+{
+    GLint id = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &id);
+    return id;
 }
 
-long peakKb(const TownRun& run) { return std::atol(run.result[3].substr(run.result[3].find(' ') + 1).c_str()); }
-
-class DamagedData : public ::testing::TestWithParam<DamageCase> {};
-
-TEST_P(DamagedData, TownStartsReportsAndKeepsDrawing)
+TEST_P(DamagedTexture, GivesItsTextureOrItsFailureLine)
 {
-    if (const char* dir = std::getenv(kChildVariable))
-        std::_Exit(runChild(dir));
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs a display: run under xvfb-run";
-
     const DamageCase& c = GetParam();
-    TownRun run;
-    runTown(&c, run);
-    if (HasFatalFailure())
-        return;
-    const std::string& out = run.out;
+    const bool wrap = c.file != "Particle.bmp";   // the sprite clamps, like the particle system's
+    GLuint before = 0;
+    glGenTextures(1, &before);
+    glBindTexture(GL_TEXTURE_2D, before);
+    const size_t cached = textureCache.size();
+    const bool loads = textureStillLoads(c);
+
+    TextureRecord* record = nullptr;
+    PeakMemory peak;
+    {
+        HangGuard guard;
+        capture([&] {
+            for (int i = 0; i < (loads ? 1 : kFetches); ++i)
+                record = fetchTexture(c.file.c_str(), wrap, wrap);
+        });
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const std::vector<std::string> outLines = lines(out);
-    const std::vector<std::string>& result = run.result;
-    const std::string& context = run.context;
-    EXPECT_EQ(result[0], "frames " + std::to_string(kFrames)) << context;
-    EXPECT_EQ(result[1], "glErrors 0") << context;
-    // Ground and objects cover well over a third of the view; an empty frame would be all sky.
-    EXPECT_GE(std::atoi(result[2].substr(result[2].find(' ') + 1).c_str()), 35) << result[2];
-
-    if (hostile(c.damage)) {
-        // Refused from its header: the run's peak memory stays near that of a run on intact data
-        // (measured once, by the first hostile case).
-        static long intactKb = 0;
-        if (intactKb == 0) {
-            TownRun intact;
-            runTown(nullptr, intact);
-            if (HasFatalFailure())
-                return;
-            intactKb = peakKb(intact);
+    const std::string failed = "!! Couldn't load texture `" + c.file + "'~";
+    if (loads) {
+        ASSERT_NE(record, nullptr) << out;
+        EXPECT_FALSE(hasLine(outLines, failed)) << out;
+        EXPECT_TRUE(createdTexture(outLines, c.file)) << out;
+        EXPECT_EQ(boundTexture(), static_cast<GLint>(record->textureId));
+        if (c.damage == Damage::OtherSize) {
+            EXPECT_NE(out.find("for " + c.file + "\nBuild MipMap(3 5) returns 0 = no error (0)\n"), std::string::npos)
+                << out;
         }
-        printf("peak resident memory: %ld kB with the damaged file, %ld kB with intact data\n", peakKb(run),
-               intactKb);
-        EXPECT_LE(peakKb(run) - intactKb, 50 * 1024) << "kB more than a run on intact data";
-        // The gate keeps every file the decoders would fail on from them (and from the leaks that come
-        // with such a failure): no decoder ever complains.
-        EXPECT_EQ(run.err.find("contains errors"), std::string::npos) << context;
-        EXPECT_EQ(run.err.find("libpng error"), std::string::npos) << context;
+    } else {
+        // What the town sees of it is what it sees of a missing file: no record, the binding left alone,
+        // the line at every frame.
+        EXPECT_EQ(record, nullptr);
+        EXPECT_EQ(textureCache.size(), cached);
+        EXPECT_EQ(boundTexture(), static_cast<GLint>(before));
+        EXPECT_EQ(std::count(outLines.begin(), outLines.end(), failed), kFetches) << out.substr(0, 2000);
+        EXPECT_FALSE(createdTexture(outLines, c.file)) << "the damaged file made a texture\n" << out.substr(0, 2000);
     }
-
-    std::vector<std::string> alerts;
-    for (size_t i = 4; i < result.size(); ++i)
-        if (result[i].compare(0, 6, "alert ") == 0)
-            alerts.push_back(result[i].substr(6));
-
-    const std::vector<std::string> pairs = {"ProcBump", "TimeShifted", "BillTrans", "TranspTexture"};
-    auto pairLoaded = [&](const std::string& pair) {
-        return hasLine(outLines, pair + ".vert and " + pair + ".frag loaded and linked successfully.");
-    };
-    if (!c.shader()) {
-        const std::string failed = "!! Couldn't load texture `" + c.file + "'~";
-        if (textureStillLoads(c)) {
-            EXPECT_FALSE(hasLine(outLines, failed)) << context;
-            EXPECT_TRUE(createdTexture(outLines, c.file)) << context;
-            if (c.damage == Damage::OtherSize) {
-                EXPECT_NE(out.find("for " + c.file + "\nBuild MipMap(3 5) returns 0 = no error (0)\n"),
-                          std::string::npos) << context;
-            }
-        } else {
-            EXPECT_TRUE(hasLine(outLines, failed)) << context;
-            EXPECT_FALSE(createdTexture(outLines, c.file)) << "the damaged file made a texture\n" << context;
-        }
-        if (c.damage == Damage::PngRgba4096) {
-            EXPECT_TRUE(hasLine(outLines, "The image is not in RGB")) << context;
-        }
-        // Every other texture still loads, and every shader pair still builds, without an alert.
-        for (const std::string& other : kTextures) {
-            if (other != c.file) {
-                EXPECT_TRUE(createdTexture(outLines, other)) << other << " missing\n" << context;
-            }
-        }
-        for (const std::string& pair : pairs)
-            EXPECT_TRUE(pairLoaded(pair)) << pair << "\n" << context;
-        EXPECT_TRUE(alerts.empty()) << context;
-        return;
+    if (c.damage == Damage::PngRgba4096) {
+        EXPECT_TRUE(hasLine(outLines, "The image is not in RGB")) << out.substr(0, 2000);
     }
-
-    std::vector<std::string> expected = expectedAlerts(c);
-    std::sort(expected.begin(), expected.end());
-    std::sort(alerts.begin(), alerts.end());
-    EXPECT_EQ(alerts, expected) << context;
-    const std::string damagedPair = c.file.substr(0, c.file.rfind('.'));
-    // A compile failure prints the log and lists the source numbered from 00; a missing or empty file
-    // prints nothing of the loader's.
-    const bool compileFailed = c.damage == Damage::Truncated || c.damage == Damage::Random ||
-                               c.damage == Damage::OtherFormat || c.damage == Damage::ShaderCarriageReturnDefines;
-    EXPECT_EQ(hasLine(outLines, "Shader Compilation Log:"), compileFailed) << context;
-    EXPECT_EQ(hasLinePrefix(outLines, "00: "), compileFailed) << context;
-    // The damaged pair never builds; the other pairs and every texture are untouched.
-    for (const std::string& pair : pairs)
-        EXPECT_EQ(pairLoaded(pair), pair != damagedPair) << pair << "\n" << context;
-    for (const std::string& texture : kTextures)
-        EXPECT_TRUE(createdTexture(outLines, texture)) << texture << " missing\n" << context;
+    if (hostile(c.damage))
+        expectRefusedCheaply(peak);
+    glDeleteTextures(1, &before);
 }
 
-std::vector<DamageCase> allCases()
+class DamagedShader : public DamagedFileTest {};
+
+TEST_P(DamagedShader, GivesItsLoaderError)
 {
-    std::vector<DamageCase> cases;
-    for (const std::string& t : kTextures)
-        for (Damage d : {Damage::Missing, Damage::Empty, Damage::Truncated, Damage::Random, Damage::OtherFormat,
-                         Damage::OtherSize})
-            cases.push_back({t, d});
-    for (const std::string& s : kShaders)
-        for (Damage d : {Damage::Missing, Damage::Empty, Damage::Truncated, Damage::Random, Damage::OtherFormat})
-            cases.push_back({s, d});
-    // Hostile files: a header that declares 17 GB of pixels, things that are not regular files.
-    cases.push_back({"gorillaClean.tga", Damage::HugeTga});
-    cases.push_back({"asphalt2.png", Damage::Fifo});
-    cases.push_back({"ProcBump.vert", Damage::Fifo});
-    cases.push_back({"ground.png", Damage::LoopingSymlink});
-    // Headers that ask the decoders for gigabytes, data that fails part-way, shaders that crash or
-    // exhaust the driver's compiler.
-    for (Damage d : {Damage::PngHugeHeader, Damage::PngZeros16000, Damage::PngMillionTinyStream,
-                     Damage::PngFlippedByte, Damage::PngTallerThanItsData, Damage::PngRgba4096,
-                     Damage::Png16BitLastChecksumWrong, Damage::PngWindowTooSmall})
-        cases.push_back({"brick006.png", d});
-    for (Damage d : {Damage::JpegHuge, Damage::Jpeg20000, Damage::Jpeg20000Progressive, Damage::Jpeg3000Scans,
-                     Damage::JpegLastScanDamaged})
-        cases.push_back({"roof1.jpg", d});
-    for (Damage d : {Damage::Bmp30000CutShort, Damage::BmpRle8EndMarkOnly, Damage::BmpRle4EndMarkOnly,
-                     Damage::BmpHeightMinimum, Damage::BmpWidthMinimum, Damage::BmpFileHeaderOnly,
-                     Damage::BmpNegativeWidth, Damage::BmpBothNegative, Damage::BmpHugeColourCount,
-                     Damage::BmpPalette300})
-        cases.push_back({"Particle.bmp", d});
-    cases.push_back({"tree4.tga", Damage::TgaRunLength4Mb});
-    cases.push_back({"gorillaClean.tga", Damage::TgaSparseHuge});
-    for (Damage d : {Damage::ShaderTenMegabytes, Damage::ShaderSparse8Gb, Damage::ShaderLongExpression,
-                     Damage::ShaderCarriageReturnDefines})
-        cases.push_back({"TimeShifted.vert", d});
-    return cases;
+    const DamageCase& c = GetParam();
+    const std::string vertex = c.pair() + ".vert", fragment = c.pair() + ".frag";
+    unsigned int program = 1;
+    const char* error = nullptr;
+    PeakMemory peak;
+    {
+        HangGuard guard;
+        capture([&] { program = loadShaderProgram(vertex.c_str(), fragment.c_str(), error); });
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(program, 0u);
+    ASSERT_NE(error, nullptr) << out;
+    EXPECT_EQ(std::string(error), loaderError(c)) << out.substr(0, 6000);
+    const std::vector<std::string> outLines = lines(out);
+    EXPECT_EQ(hasLine(outLines, "Shader Compilation Log:"), compileFails(c)) << out.substr(0, 6000);
+    EXPECT_EQ(hasLinePrefix(outLines, "00: "), compileFails(c)) << out.substr(0, 6000);
+    EXPECT_FALSE(hasLine(outLines, vertex + " and " + fragment + " loaded and linked successfully.")) << out;
+    if (hostile(c.damage))
+        expectRefusedCheaply(peak);
 }
 
-std::string caseName(const ::testing::TestParamInfo<DamageCase>& info)
-{
-    std::string name = info.param.file + "_" + damageName(info.param.damage);
-    for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch)))
-            ch = '_';
-    return name;
-}
+std::string testName(const ::testing::TestParamInfo<DamageCase>& info) { return caseName(info.param); }
 
-INSTANTIATE_TEST_SUITE_P(EachFile, DamagedData, ::testing::ValuesIn(allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(EachFile, DamagedTexture, ::testing::ValuesIn(textureCases()), testName);
+INSTANTIATE_TEST_SUITE_P(EachFile, DamagedShader, ::testing::ValuesIn(shaderCases()), testName);
 
 }  // namespace
