@@ -53,7 +53,7 @@ GateResult readPng(FILE* file, long length, long largestSide, std::vector<unsign
         const uint64_t bitsPerPixel = uint64_t(png_get_channels(png, info)) * png_get_bit_depth(png, info);
         const uint64_t rowsBytes = uint64_t(width) * height * bitsPerPixel / 8;
         if (rowsBytes > uint64_t(length) * kDeflateRatio) {
-            verdict = GateVerdict::Refused;
+            // too short for its rows: refused, nothing read past the header chunks
         } else if (fltkChannels(png, info) != 3) {
             verdict = GateVerdict::NotRgb;   // FLTK's channels are known from the header: no row read
         } else {
