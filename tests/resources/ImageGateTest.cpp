@@ -301,7 +301,7 @@ TEST(PngGate, FindsWhatTheDecoderWouldFailOnAndWhatIsNotRgb)
         {"last Adler-32 wrong", pngOf(3, 5, 16, 2, lastChecksumWrong), kRefused},
         {"text chunk over 8,000,000 bytes (libpng skips it)", png(3, 5, rgbRows, pngChunk("tEXt", std::string(8000001, 'a'))),
          kPassed},
-        // 8.5 MB of stream for 50 bytes of rows: in 1 MB chunks, but not in one chunk of the size.
+        // 8.5 MB of stream for 50 bytes of rows: in 1 MB chunks, or in one past libpng's 8,000,000-byte limit.
         {"data in chunks of 1 MB", emptyBlocksThen(rgbRows, 1700000, 1000000), kPassed},
         {"data in one chunk over 8,000,000 bytes (libpng warns)", emptyBlocksThen(rgbRows, 1700000, 9000000), kPassed},
     });
@@ -656,7 +656,7 @@ TEST(JpegGate, PassesWhatLibjpegReadsPastWithAWarning)
     // Adobe's segment declares its 12 bytes but holds 7: libjpeg reads on into the comment and skips the
     // rest of it as stray bytes.
     const std::string adobeCutShort = std::string("\xFF\xEE\x00\x0E", 4) + "Adobe" + std::string("\x00\x64", 2);
-    // A Photoshop resource segment whose length field is 20 short of its 44 bytes.
+    // A Photoshop resource segment whose length field is 20 short of its 40 bytes.
     const std::string photoshop = "Photoshop 3.0" + std::string(1, '\0') + "8BIM" + std::string("\x04\x04\x00\x00", 4) +
                                   std::string("\x00\x00\x00\x0E", 4) + "damaged data..";
     const std::string photoshopDamaged = std::string("\xFF\xED\x00", 3) + char(2 + photoshop.size() - 20) + photoshop;
