@@ -1,12 +1,14 @@
 // libFuzzer target for the gates of PNG, JPEG and BMP files: the input bytes go to each gate as a file in
-// memory. A gate must never read outside the input or hang. What it decides is then checked against
-// FLTK's own decoder, which reads the same bytes from a file as the program does: a file the gate
-// passes must decode in full, as 8-bit RGB of the sizes the gate gave; a file it finds not RGB must not
-// decode to RGB. The property is one-way: a file the gate refuses is not decoded at all.
+// memory. A gate (libpng and libjpeg run by it included) must never read outside the input, leak or
+// hang. What it decides is then checked against FLTK's own class, which reads the same bytes from a file
+// as the program does: a file the gate passes must decode in full, as 8-bit RGB of the sizes the gate
+// gave, without a leak; a file it finds not RGB must not decode to RGB. The property is one-way: a file
+// the gate refuses is not decoded at all.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sanitizer/lsan_interface.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -57,12 +59,22 @@ void checkAgainstDecoder(GateResult (*gate)(FILE*, long), const uint8_t* data, s
         return;
     if (result.width < 1 || result.width > kBound || result.height < 1 || result.height > kBound)
         std::abort();
-    FltkImage image(inputFile(data, size));
-    const bool rgb = image.w() > 0 && image.h() > 0 && image.d() == 3 && image.count() > 0 && image.data()[0];
-    if (result.verdict == GateVerdict::Passed && (!rgb || image.w() != result.width || image.h() != result.height))
-        std::abort();
-    if (result.verdict == GateVerdict::NotRgb && rgb)
-        std::abort();
+    if (result.verdict == GateVerdict::Passed) {
+        FltkImage image(inputFile(data, size));
+        const bool rgb = image.w() > 0 && image.h() > 0 && image.d() == 3 && image.count() > 0 && image.data()[0];
+        if (!rgb || image.w() != result.width || image.h() != result.height)
+            std::abort();
+        return;
+    }
+    // Not RGB is told from the header, so FLTK may still fail on the data, and its PNG class leaks when
+    // it does; the program never hands it such a file, so that leak is not looked for.
+    __lsan_disable();
+    {
+        FltkImage image(inputFile(data, size));
+        if (image.w() > 0 && image.h() > 0 && image.d() == 3 && image.count() > 0 && image.data()[0])
+            std::abort();
+    }
+    __lsan_enable();
 }
 
 } // namespace

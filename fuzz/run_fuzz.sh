@@ -17,10 +17,10 @@ mkdir -p "$out/seeds" "$out/corpus" "$out/artifacts"
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -fno-omit-frame-pointer -I"$root" $(fltk-config --cxxflags) \
   "$root/fuzz/tga_fuzz.cpp" "$root/resources/ImageReaders.cpp" "$root"/resources/ImageGate*.cpp \
-  -o "$out/tga_fuzz" $(fltk-config --use-images --ldflags) -lz
+  -o "$out/tga_fuzz" $(fltk-config --use-images --ldflags) -lpng -ljpeg -lz
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -fno-omit-frame-pointer -I"$root" $(fltk-config --cxxflags) "$root/fuzz/image_gate_fuzz.cpp" \
-  "$root"/resources/ImageGate*.cpp -o "$out/image_gate_fuzz" $(fltk-config --use-images --ldflags) -lz
+  "$root"/resources/ImageGate*.cpp -o "$out/image_gate_fuzz" $(fltk-config --use-images --ldflags) -lpng -ljpeg -lz
 
 # Writes a file from hex digits (spaces allowed).
 seed() {
@@ -65,10 +65,10 @@ gate_seed png_huge "89504e470d0a1a0a 0000000d 49484452 0000ffff 0000ffff 0802000
 gate_seed bmp_core "424d 3a000000 00000000 1a000000 0c000000 0200 0200 0100 1800 ffffff000000 0000 ff0000ff0000 0000"
 gate_seed bmp_rle8 "424d 00000000 00000000 3e000000 28000000 803e0000 803e0000 0100 0800 01000000 00000000 00000000 00000000 02000000 00000000 00000000 ffffff00 0001"
 # Inputs up to 64 KB; a passing file declares at most 512 x 512 pixels, so nothing needs much memory.
-# Leaks are not looked for: FLTK's PNG class leaks at every file it fails on, and a file the gate
-# passes that the decoder fails on is already a crash here.
+# Leaks count as crashes: the gates' own, and FLTK's on a file the gate lets through (FLTK's PNG class
+# leaks at every file it fails on, which the gate must therefore refuse).
 gate_options=(-print_final_stats=1 -artifact_prefix="$out/artifacts/" -max_len=65536 -malloc_limit_mb=64
-              -rss_limit_mb=1024 -detect_leaks=0)
+              -rss_limit_mb=1024 -detect_leaks=1)
 if [ "$gate_seconds" = 0 ]; then
   ./image_gate_fuzz "${gate_options[@]}" gate_seeds/* > "$out/gate_fuzz.log" 2>&1 || { tail -60 "$out/gate_fuzz.log"; exit 1; }
   echo "image_gate_fuzz: $(ls gate_seeds | wc -l) seeds read once, no crash"

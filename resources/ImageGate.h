@@ -1,12 +1,11 @@
-// The gate for PNG, JPEG and BMP files: each file is checked from its own bytes before FLTK's decoder
-// (libpng, libjpeg or FLTK's own BMP reader) sees it. The gate refuses at least what the decoder fails on:
-// a file it passes, the decoder reads through to the last row as 8-bit RGB of the gate's sizes. The
-// other way round is not promised: the gate also refuses some files a decoder would read.
-// No GL and no FLTK here: the gates only read bytes, so tests and the fuzzer run them directly.
-// Each rule names the library function or constant it follows; the rules were checked against libpng
-// 1.6.39, libjpeg-turbo 2.1.5 and FLTK 1.3.8 (Debian 12); the constants they name are the same in
-// Debian 13 (libpng 1.6.48, libjpeg-turbo 2.1.5) and 14 (libpng 1.6.59, libjpeg-turbo 3.1.3), and FLTK
-// 1.4.4 reads BMP icons as 1.3.8 does.
+// The gate for PNG, JPEG and BMP files, run before FLTK's image classes read them. PNG and JPEG files are
+// judged by libpng and libjpeg themselves, the libraries FLTK decodes them with: each is read here as
+// Fl_PNG_Image and Fl_JPEG_Image read it, through to the last row, with the libraries' error handlers
+// returning instead of ending the read, and within bounds checked before any large allocation. BMP
+// files, which FLTK reads with code of its own, are checked from their bytes against what Fl_BMP_Image
+// reads (FLTK 1.3.8 and 1.4.4 alike). A file the gate passes, FLTK reads through to the last row as
+// 8-bit RGB of the gate's sizes; the gate refuses what FLTK fails on and what exceeds the bounds.
+// No GL and no FLTK here, so tests and the fuzzer run the gates directly.
 #pragma once
 #include <cstdio>
 
@@ -18,12 +17,13 @@ const long kLargestImageSide = 8192;
 // The most scans a JPEG may hold. Every scan makes libjpeg walk every block of its components
 // again, so the count bounds the work. libjpeg's own progressive script writes 10 scans (6 for grey);
 // 100 leaves ten times that for hand-written scripts and keeps an 8192 x 8192 image within seconds,
-// where a file of thousands of scans costs a minute at every read.
+// where a file of thousands of scans costs a minute at every read. (libjpeg-turbo's djpeg -maxscans
+// counts them the same way, in a progress monitor.)
 const int kMostJpegScans = 100;
 
 enum class GateVerdict {
     Refused,   // the decoder might refuse it, fail part-way or take more than it may: not decoded
-    NotRgb,    // sound, but the decoder would not give 8-bit RGB (alpha, grey): not decoded either
+    NotRgb,    // the decoder would not give 8-bit RGB (alpha, grey), as the header shows: not decoded either
     Passed,    // the decoder reads it through to the last row, as 8-bit RGB
 };
 
@@ -36,13 +36,14 @@ struct GateResult {
 // Each takes an open, seekable stream (its position is left anywhere). Both sizes must lie from 1 to
 // largestSide and the file must be long enough for them: uncompressed data whole, compressed data at
 // least the declared size divided by the format's greatest compression ratio.
-// PNG: every chunk's checksum and length, the chunk order libpng insists on; then, for an RGB image,
-// the compressed stream inflated as libpng inflates it (a row per call, with the window the stream's
-// header declares) to exactly the rows the header declares, ending with its checksum.
+// PNG: libpng reads the chunks up to the image data; an image FLTK would give alpha or grey is NotRgb
+// from there, any other is read row by row and to the end chunk. libpng's own leniency holds: damage
+// it only warns of (a bad checksum on an ancillary chunk, data after the stream's end or the end chunk)
+// passes, as it does in FLTK.
 GateResult pngGate(FILE* file, long largestSide = kLargestImageSide);
-// JPEG: every marker to the end of the image: a Huffman-coded baseline, extended or progressive frame of
-// 1 or 3 components; its tables, each scan's parameters and tables, at most kMostJpegScans scans.
-// Entropy-coded data itself is not decoded: libjpeg fills damaged or missing data and goes on.
+// JPEG: libjpeg decodes every scanline as RGB, at most kMostJpegScans scans, and reads on to the end
+// of the image. What libjpeg only warns of (stray bytes between markers, damaged or missing
+// entropy-coded data, which it fills) passes.
 GateResult jpegGate(FILE* file, long largestSide = kLargestImageSide);
 // BMP: the info header (the 12-byte core one, or Windows' 40-byte one and its longer versions), the
 // palette within what the bit depth allows, the pixel data whole (run-length: 2 bytes per 255 pixels).

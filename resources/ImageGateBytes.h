@@ -1,13 +1,11 @@
-// Byte reading shared by the PNG, JPEG and BMP gates (ImageGate.h): fixed-width fields of either byte
-// order, whole reads, the stream's length and the bound on an image's sides.
+// Byte reading shared by the gates (ImageGate.h): the BMP gate's little-endian fields and whole reads,
+// and for all three the stream's length and the bound on an image's sides.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 
 namespace imageGate {
 
-inline uint32_t bigEndian16(const unsigned char* p) { return uint32_t(p[0]) << 8 | p[1]; }
-inline uint32_t bigEndian32(const unsigned char* p) { return bigEndian16(p) << 16 | bigEndian16(p + 2); }
 inline uint32_t littleEndian16(const unsigned char* p) { return p[0] | uint32_t(p[1]) << 8; }
 inline uint32_t littleEndian32(const unsigned char* p) { return littleEndian16(p) | littleEndian16(p + 2) << 16; }
 

@@ -1,13 +1,19 @@
 // The gates of PNG, JPEG and BMP files, on files built in memory: what they let through, what they
 // refuse (sides out of bounds, data shorter than declared, damage the decoders would stop at, work without
-// bound) and what they find sound but not RGB. Every check in the gates has a row here that fails
-// without it.
+// bound) and what they find not RGB; every file let through is also read by FLTK's own class.
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_BMP_Image.H>
+#include <FL/Fl_JPEG_Image.H>
+#include <FL/Fl_PNG_Image.H>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
@@ -47,7 +53,7 @@ std::string written(const std::function<void(FILE*)>& write)
 const GateVerdict kRefused = GateVerdict::Refused, kNotRgb = GateVerdict::NotRgb, kPassed = GateVerdict::Passed;
 
 struct GateCase {
-    const char* what;
+    std::string what;
     std::string bytes;
     GateVerdict verdict;
 };
@@ -65,10 +71,56 @@ std::string fileBytes(const char* path)
     return bytes;
 }
 
+// What the FLTK class of the gate's format makes of the bytes: its sizes, and its depth when it holds
+// pixels (0 when it failed).
+struct Decoded {
+    int width = 0, height = 0, depth = 0;
+};
+
+void quiet(const char*, ...) {}
+
+Decoded decodedByFltk(Gate gate, const std::string& bytes)
+{
+    char path[] = "/tmp/image-gate-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        ADD_FAILURE() << "cannot write " << path;
+        return {};
+    }
+    close(fd);
+    void (*warning)(const char*, ...) = Fl::warning;
+    Fl::warning = quiet;   // the decoders' complaints about a file they fail on
+    std::unique_ptr<Fl_RGB_Image> image;
+    if (gate == pngGate)
+        image = std::make_unique<Fl_PNG_Image>(path);
+    else if (gate == jpegGate)
+        image = std::make_unique<Fl_JPEG_Image>(path);
+    else
+        image = std::make_unique<Fl_BMP_Image>(path);
+    Fl::warning = warning;
+    unlink(path);
+    const bool pixels = image->w() > 0 && image->h() > 0 && image->count() > 0 && image->data()[0];
+    return {image->w(), image->h(), pixels ? image->d() : 0};
+}
+
+// Each case's verdict, and what FLTK's own class makes of every file the gate lets through: a passed
+// file decodes as 8-bit RGB of the gate's sizes, one found not RGB decodes to no RGB.
 void expectCases(Gate gate, const std::vector<GateCase>& cases)
 {
-    for (const GateCase& c : cases)
-        EXPECT_EQ(static_cast<int>(c.verdict), static_cast<int>(check(gate, c.bytes).verdict)) << c.what;
+    for (const GateCase& c : cases) {
+        const GateResult result = check(gate, c.bytes);
+        EXPECT_EQ(static_cast<int>(c.verdict), static_cast<int>(result.verdict)) << c.what;
+        if (result.verdict == kRefused)
+            continue;
+        const Decoded decoded = decodedByFltk(gate, c.bytes);
+        if (result.verdict == kPassed) {
+            EXPECT_EQ(decoded.depth, 3) << c.what;
+            EXPECT_EQ(decoded.width, result.width) << c.what;
+            EXPECT_EQ(decoded.height, result.height) << c.what;
+        } else {
+            EXPECT_NE(decoded.depth, 3) << c.what;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -144,9 +196,12 @@ TEST(PngGate, ChecksSidesChecksumsChunksAndTheInflatedRows)
         {"8193 high", png(1, 8193, rows(1, 8193)), kRefused},
         {"a byte of the data flipped", flipped, kRefused},
         {"one row short", png(3, 5, rows(3, 4)), kRefused},
-        {"one row too many", png(3, 5, rows(3, 6)), kRefused},
+        {"one row too many (libpng warns)", png(3, 5, rows(3, 6)), kPassed},
         {"filter type 5", png(3, 5, rows(3, 5, 5)), kRefused},
         {"no end chunk", good.substr(0, good.size() - 12), kRefused},
+        // libpng stops at the end chunk, as encoders that pad files or append data leave them.
+        {"bytes after the end chunk", good + "trailing data", kPassed},
+        {"a chunk after the end chunk", good + pngChunk("tEXt", "after the end"), kPassed},
         {"unknown ancillary chunk", png(3, 5, rows(3, 5), pngChunk("teXx", "ab")), kPassed},
         {"unknown critical chunk", png(3, 5, rows(3, 5), pngChunk("ABCD", "ab")), kRefused},
         {"bit depth 3", kSignature + ihdr(1, 1, 3, 0) + pngChunk("IEND", ""), kRefused},
@@ -244,10 +299,11 @@ TEST(PngGate, FindsWhatTheDecoderWouldFailOnAndWhatIsNotRgb)
         {"window as the data needs", farReferences(false), kPassed},
         {"window smaller than the data's distances", farReferences(true), kRefused},
         {"last Adler-32 wrong", pngOf(3, 5, 16, 2, lastChecksumWrong), kRefused},
-        {"text chunk over 8,000,000 bytes", png(3, 5, rgbRows, pngChunk("tEXt", std::string(8000001, 'a'))), kRefused},
-        // 8.5 MB of stream for 50 bytes of rows: in 1 MB chunks, but not in one chunk of the size.
+        {"text chunk over 8,000,000 bytes (libpng skips it)", png(3, 5, rgbRows, pngChunk("tEXt", std::string(8000001, 'a'))),
+         kPassed},
+        // 8.5 MB of stream for 50 bytes of rows: in 1 MB chunks, or in one past libpng's 8,000,000-byte limit.
         {"data in chunks of 1 MB", emptyBlocksThen(rgbRows, 1700000, 1000000), kPassed},
-        {"data in one chunk over 8,000,000 bytes", emptyBlocksThen(rgbRows, 1700000, 9000000), kRefused},
+        {"data in one chunk over 8,000,000 bytes (libpng warns)", emptyBlocksThen(rgbRows, 1700000, 9000000), kPassed},
     });
     const GateResult rgba = check(pngGate, pngOf(3, 5, 8, 6, compressed(std::string(5 * 13, '\0'))));
     EXPECT_EQ(rgba.width, 3);
@@ -268,9 +324,9 @@ std::string header13(uint32_t width, uint32_t height, char depth, char colorType
                                 std::string{depth, colorType, compression, filter, interlace});
 }
 
-// Rules on each chunk that libpng stops at (or that the gate refuses beyond it), each alone in a file that
-// is otherwise sound.
-TEST(PngGate, RefusesEachBrokenChunkRule)
+// Damage to each chunk, each alone in a file that is otherwise sound: what libpng stops at, and what
+// it only warns of.
+TEST(PngGate, RefusesWhatLibpngStopsAtAndPassesWhatItWarnsOf)
 {
     const std::string rgbRows = rows(3, 5);
     const std::string good = png(3, 5, rgbRows);
@@ -294,10 +350,10 @@ TEST(PngGate, RefusesEachBrokenChunkRule)
         {"image data split by another chunk", kSignature + ihdr(3, 5) + pngChunk("IDAT", data.substr(0, 5)) +
                                                   pngChunk("teXt", "ab") + pngChunk("IDAT", data.substr(5)) + end, kRefused},
         {"RGB with damaged data, checksums right", pngOf(3, 5, 8, 2, damagedData), kRefused},
-        {"a byte after the zlib stream", pngOf(3, 5, 8, 2, data + '\0'), kRefused},
+        {"a byte after the zlib stream (libpng warns)", pngOf(3, 5, 8, 2, data + '\0'), kPassed},
         {"one row short, then a byte", pngOf(3, 5, 8, 2, compressed(rows(3, 4)) + '\0'), kRefused},
-        {"image data chunk after the stream's end", kSignature + ihdr(3, 5) + pngChunk("IDAT", data) +
-                                                        pngChunk("IDAT", std::string(1, '\0')) + end, kRefused},
+        {"image data chunk after the stream's end (libpng warns)", kSignature + ihdr(3, 5) + pngChunk("IDAT", data) +
+                                                        pngChunk("IDAT", std::string(1, '\0')) + end, kPassed},
         // RGBA is not RGB, but 64 MB of rows in 30 bytes is refused before that is said.
         {"RGBA 8192 x 8192 in 30 bytes", pngOf(8192, 8192, 8, 6, std::string(30, 'x')), kRefused},
         {"grey at bit depth 3", pngOf(3, 5, 3, 0, compressed(oneBitRows)), kRefused},
@@ -306,12 +362,13 @@ TEST(PngGate, RefusesEachBrokenChunkRule)
         {"two palettes", pngOf(3, 5, 8, 3, compressed(paletteRows), palette + palette), kRefused},
         {"palette after the data", kSignature + ihdr(3, 5, 8, 3) + pngChunk("IDAT", compressed(paletteRows)) + palette + end,
          kRefused},
-        {"palette in a grey image", pngOf(3, 5, 8, 0, compressed(greyRows), palette), kRefused},
-        {"palette of 7 bytes in an RGB image", png(3, 5, rgbRows, pngChunk("PLTE", std::string(7, '\x40'))), kRefused},
+        {"palette in a grey image (libpng ignores it)", pngOf(3, 5, 8, 0, compressed(greyRows), palette), kNotRgb},
+        {"palette of 7 bytes in an RGB image (libpng ignores it)", png(3, 5, rgbRows, pngChunk("PLTE", std::string(7, '\x40'))),
+         kPassed},
         {"empty palette in an RGB image", png(3, 5, rgbRows, pngChunk("PLTE", "")), kRefused},
         {"2 colours at bit depth 1", pngOf(3, 5, 1, 3, compressed(oneBitRows), palette), kPassed},
-        {"3 colours at bit depth 1", pngOf(3, 5, 1, 3, compressed(oneBitRows), pngChunk("PLTE", std::string(9, '\x40'))),
-         kRefused},
+        {"3 colours at bit depth 1 (libpng keeps 2)", pngOf(3, 5, 1, 3, compressed(oneBitRows),
+                                                               pngChunk("PLTE", std::string(9, '\x40'))), kPassed},
         // Transparency chunks libpng ignores leave the image RGB; the first one taken stays.
         {"palette with an empty transparency chunk", pngOf(3, 5, 8, 3, compressed(paletteRows), palette + pngChunk("tRNS", "")),
          kPassed},
@@ -323,7 +380,9 @@ TEST(PngGate, RefusesEachBrokenChunkRule)
 // ---------------------------------------------------------------------------------------------
 // JPEG
 
-std::string jpegFile(int width, int height, bool progressive, J_COLOR_SPACE space = JCS_RGB, int restartRows = 0)
+// libjpeg's own encoding; `across` x `down` is the luma's sampling (chroma at 1 x 1).
+std::string jpegFile(int width, int height, bool progressive, J_COLOR_SPACE space = JCS_RGB, int restartRows = 0,
+                     int across = 2, int down = 2, bool arithmetic = false)
 {
     // JCS_UNKNOWN stands for two components of no colour space.
     const int components = space == JCS_GRAYSCALE ? 1 : space == JCS_CMYK ? 4 : space == JCS_UNKNOWN ? 2 : 3;
@@ -339,6 +398,11 @@ std::string jpegFile(int width, int height, bool progressive, J_COLOR_SPACE spac
         info.in_color_space = space;
         jpeg_set_defaults(&info);
         info.restart_in_rows = restartRows;
+        info.arith_code = arithmetic;
+        if (components == 3) {
+            info.comp_info[0].h_samp_factor = across;
+            info.comp_info[0].v_samp_factor = down;
+        }
         if (progressive)
             jpeg_simple_progression(&info);
         jpeg_start_compress(&info, TRUE);
@@ -449,7 +513,8 @@ TEST(JpegGate, ChecksTheFrameHeaderAgainstTheFileLength)
         // 8000 x 8000 needs 1,000,000 blocks per component: at least 375 KB at one bit each.
         {"8000 x 8000 in a few hundred bytes", reframed(baseline, 0xC0, 8000, 8000), kRefused},
         {"8000 x 8000 progressive", reframed(progressive, 0xC2, 8000, 8000), kRefused},
-        {"arithmetic coding", reframed(baseline, 0xC9, 64, 48), kRefused},
+        {"arithmetic coding", jpegFile(64, 48, false, JCS_RGB, 0, 2, 2, true), kPassed},
+        {"arithmetic frame over Huffman-coded data (libjpeg decodes noise)", reframed(baseline, 0xC9, 64, 48), kPassed},
         {"lossless", reframed(baseline, 0xC3, 64, 48), kRefused},
         {"only the start of image", "\xFF\xD8", kRefused},
         {"a PNG", kSignature, kRefused},
@@ -519,7 +584,7 @@ TEST(JpegGate, FindsWhatTheDecoderWouldFailOnInAnyMarker)
                                          baseline.substr(segment(baseline, 0xDA).at, segment(baseline, 0xDA).end -
                                                                                          segment(baseline, 0xDA).at) +
                                          "\xFF\xD9", kRefused},
-        {"sequential scan of part of the band", withByte(baseline, 0xDA, 0, 6 + 2 * 3, 62), kRefused},
+        {"sequential scan of part of the band (libjpeg warns)", withByte(baseline, 0xDA, 0, 6 + 2 * 3, 62), kPassed},
         {"luma 3 x 2 beside chroma 2 x 1 (fractional scaling)",
          withByte(withByte(baseline, 0xC0, 0, 11, 0x32), 0xC0, 0, 14, 0x21), kRefused},
         {"luma 4 x 4: 18 blocks in one unit", withByte(baseline, 0xC0, 0, 11, 0x44), kRefused},
@@ -528,14 +593,17 @@ TEST(JpegGate, FindsWhatTheDecoderWouldFailOnInAnyMarker)
         {"start of image in the scan data", baseline.substr(0, baseline.size() - 2) + "\xFF\xD8\xFF\xD9", kRefused},
         {"unknown marker", inserted(baseline, 0xDA, std::string("\xFF\xF0\x00\x02", 4)), kRefused},
         {"Huffman table", inserted(baseline, 0xDA, huffman(0x02, 1, 5)), kPassed},
-        {"Huffman table out of codes", inserted(baseline, 0xDA, huffman(0x02, 2, 5)), kRefused},
-        {"DC symbol 16", inserted(baseline, 0xDA, huffman(0x02, 1, 16)), kRefused},
+        // A table no scan uses is never built, so libjpeg never finds it broken.
+        {"unused Huffman table out of codes", inserted(baseline, 0xDA, huffman(0x02, 2, 5)), kPassed},
+        {"unused DC table with symbol 16", inserted(baseline, 0xDA, huffman(0x02, 1, 16)), kPassed},
+        {"DC table 0 redefined out of codes", inserted(baseline, 0xDA, huffman(0x00, 2, 5)), kRefused},
+        {"DC table 0 redefined with symbol 16", inserted(baseline, 0xDA, huffman(0x00, 1, 16)), kRefused},
         {"AC symbol 16", inserted(baseline, 0xDA, huffman(0x12, 1, 16)), kPassed},
         {"Huffman table slot 4", inserted(baseline, 0xDA, huffman(0x04, 1, 5)), kRefused},
         {"Huffman table class 2", inserted(baseline, 0xDA, huffman(0x22, 1, 5)), kRefused},
         {"Huffman segment with a byte to spare", inserted(baseline, 0xDA, huffman(0x02, 1, 5, 1)), kRefused},
         {"quantisation table", inserted(baseline, 0xDA, dqt2), kPassed},
-        {"quantisation table of precision 2", inserted(baseline, 0xDA, dqtPrecision2), kRefused},
+        {"quantisation table of precision 2 (read as 16-bit)", inserted(baseline, 0xDA, dqtPrecision2), kPassed},
         {"quantisation table cut short", inserted(baseline, 0xDA, dqtShort), kRefused},
         {"restart interval of 3 bytes", inserted(baseline, 0xDA, std::string("\xFF\xDD\x00\x05\x00\x01\x00", 7)), kRefused},
         {"no scan", baseline.substr(0, segment(baseline, 0xDA).at) + "\xFF\xD9", kRefused},
@@ -564,7 +632,7 @@ TEST(JpegGate, FindsWhatTheDecoderWouldFailOnInAnyMarker)
         {"progressive AC table 4", withByte(progressive, 0xDA, -1, 6, 0x04), kRefused},
         {"progressive DC scan of coefficients 0 to 5", withByte(progressive, 0xDA, 0, 6 + 2 * 3, 5), kRefused},
         {"AC band 5 to 4", withByte(withByte(progressive, 0xDA, -1, 5 + 2 * 1, 5), 0xDA, -1, 6 + 2 * 1, 4), kRefused},
-        {"a stray byte between segments", inserted(baseline, 0xDB, std::string(1, '\0')), kRefused},
+        {"a stray byte between segments (libjpeg warns)", inserted(baseline, 0xDB, std::string(1, '\0')), kPassed},
         {"AC band of three components, their tables defined",
          withByte(withByte(inserted(progressiveAc0, 0xDA, huffman(0x11, 1, 5)), 0xDA, 0, 5 + 2 * 3, 1), 0xDA, 0, 6 + 2 * 3, 5),
          kRefused},
@@ -574,6 +642,47 @@ TEST(JpegGate, FindsWhatTheDecoderWouldFailOnInAnyMarker)
         {"cut in a Huffman table", baseline.substr(0, segment(baseline, 0xC4).at + 10), kRefused},
         {"cut in a comment", inserted(baseline, 0xDB, std::string("\xFF\xFE\x00\x40", 4)).substr(0, 30), kRefused},
     });
+}
+
+// Damage that libjpeg reads past with a warning, as image viewers show such files: stray bytes where a
+// marker should be (it skips to the next one), segments whose length does not match what they hold.
+TEST(JpegGate, PassesWhatLibjpegReadsPastWithAWarning)
+{
+    const std::string baseline = jpegFile(16, 16, false);
+    const std::string progressive = jpegFile(16, 16, true);
+    const std::string stray = "\x12\x34\x56";
+    const size_t thirdScan = segment(progressive, 0xDA, 2).at;
+    const std::string comment = std::string("\xFF\xFE\x00\x10", 4) + "a comment here";
+    // Adobe's segment declares its 12 bytes but holds 7: libjpeg reads on into the comment and skips the
+    // rest of it as stray bytes.
+    const std::string adobeCutShort = std::string("\xFF\xEE\x00\x0E", 4) + "Adobe" + std::string("\x00\x64", 2);
+    // A Photoshop resource segment whose length field is 20 short of its 40 bytes.
+    const std::string photoshop = "Photoshop 3.0" + std::string(1, '\0') + "8BIM" + std::string("\x04\x04\x00\x00", 4) +
+                                  std::string("\x00\x00\x00\x0E", 4) + "damaged data..";
+    const std::string photoshopDamaged = std::string("\xFF\xED\x00", 3) + char(2 + photoshop.size() - 20) + photoshop;
+    expectCases(jpegGate, {
+        {"stray bytes after the start of image", baseline.substr(0, 2) + stray + baseline.substr(2), kPassed},
+        {"stray bytes between segments", inserted(baseline, 0xDB, stray), kPassed},
+        {"stray bytes between scans", progressive.substr(0, thirdScan) + stray + progressive.substr(thirdScan), kPassed},
+        {"stray bytes before the end of image", baseline.substr(0, baseline.size() - 2) + stray + "\xFF\xD9", kPassed},
+        {"Adobe segment cut short", inserted(baseline, 0xDB, adobeCutShort + comment), kPassed},
+        {"Photoshop segment of a damaged length", inserted(baseline, 0xDB, photoshopDamaged), kPassed},
+    });
+}
+
+// Every luma sampling libjpeg decodes beside chroma at 1 x 1 (at most 10 blocks a unit: 4:1:1, 4:2:0,
+// 3:1 and the rest), sequential and progressive, at sides that leave part units at the edges.
+TEST(JpegGate, PassesEverySamplingLibjpegDecodes)
+{
+    std::vector<GateCase> cases;
+    for (int across = 1; across <= 4; ++across)
+        for (int down = 1; down <= 4; ++down)
+            if (across * down + 2 <= 10)
+                for (bool progressive : {false, true})
+                    cases.push_back({"luma " + std::to_string(across) + " x " + std::to_string(down) +
+                                         (progressive ? ", progressive" : ""),
+                                     jpegFile(35, 21, progressive, JCS_RGB, 0, across, down), kPassed});
+    expectCases(jpegGate, cases);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -640,6 +749,8 @@ TEST(BmpGate, ChecksHeaderPaletteAndData)
         {"1-bit, 3 colours", bmp(32, 1, 1, 0, 3, 12, 4), kRefused},
         {"24-bit with a 256-colour palette", bmp(3, 5, 24, 0, 256, 1024, 60), kPassed},
         {"24-bit with a 257-colour palette", bmp(3, 5, 24, 0, 257, 1028, 60), kRefused},
+        // FLTK 1.3.8 reads every declared entry into its 256-entry table on the stack: 1000 overrun it.
+        {"24-bit declaring a 1000-colour palette", bmp(3, 5, 24, 0, 1000, 4000, 60), kRefused},
         {"8192 wide", bmp(8192, 1, 8, 0, 0, 1024, 8192), kPassed},
         {"8193 wide", bmp(8193, 1, 8, 0, 0, 1024, 8196), kRefused},
         {"no width", bmp(0, 5, 24, 0, 0, 0, 60), kRefused},
