@@ -48,7 +48,7 @@ fetch_sources() {   # fetch_sources <dir>: the source packages' files, checksums
                  -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o Debug::NoLocking=1
                  -o "APT::Sandbox::User=$(id -un)")
   say "fetching the sources of $fltk_source and $glew_source from $mirror"
-  apt-get "${options[@]}" -qq update
+  apt-get "${options[@]}" -qq update > /dev/null
   (cd "$1" && apt-get "${options[@]}" -qq source --download-only "$fltk_source" "$glew_source")
 }
 
@@ -90,3 +90,36 @@ if [ "$(cat "$deps/.built" 2>/dev/null)" != "$stamp" ]; then
   rm -rf "$work"
   say "FLTK, GLEW and GoogleTest built in $(($(date +%s) - started)) s"
 fi
+
+# ---------------------------------------------------------------------------------------------
+# The program and its packages; with --test also the unit tests. Ninja builds only what changed.
+
+if [ ! -f "$build/build.ninja" ]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DQUORVEX_WINDOWS_PREFIX="$deps" -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tools/test/wine/run.sh" > /dev/null
+fi
+targets=(all)
+[ -n "$testing" ] && targets+=(unit_tests)
+# Ninja's lines for a start with nothing to build are left out, as scripts/setup.sh does.
+(cd "$build" && ninja -j"$jobs" "${targets[@]}") |
+  { grep -v -e "^\[0/[0-9]*\] Re-checking globbed directories\.\.\.$" -e "^ninja: no work to do\.$" || true; }
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+zip="$build/quorvex-$version-windows-x86_64.zip"
+setup="$build/quorvex-$version-setup.exe"
+say "$zip"
+say "$setup"
+[ -n "$testing" ] || exit 0
+
+# ---------------------------------------------------------------------------------------------
+# The tests under Wine, in a virtual display: a fresh Wine prefix for the unit tests, then the packages'
+# end-to-end test (it makes prefixes of its own).
+
+export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all
+rm -rf "$WINEPREFIX"
+say "making a Wine prefix for the unit tests"
+wineboot -i > /dev/null 2>&1 && wineserver -w
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build" --output-on-failure -j"${CTEST_JOBS:-4}" || status=1
+wineserver -k 2>/dev/null || true
+bash "$root/tests/e2e/windows/packages.sh" "$zip" "$setup" || status=1
+exit "$status"
