@@ -7,6 +7,7 @@
 # Wine 8 shows a GL subwindow black on the screen while the back buffer is right: what the program
 # draws is judged from its own F12 pictures only.
 # Usage: tests/e2e/windows/packages.sh <zip> <setup.exe>   (scripts/windows_build.sh --test runs it)
+#   E2E_PICTURES=<folder>  copy the F12 pictures there after a passing run
 set -u
 if [ -z "${E2E_OWN_DISPLAY:-}" ]; then
     export E2E_OWN_DISPLAY=1
@@ -49,7 +50,8 @@ fresh_prefix() {
     pictures="$user_dir/Pictures"
 }
 
-lines_of() { grep -c "$1" "$out" 2>/dev/null; }
+# Lines of the program's output matching $1; standard output is in text mode there, its lines end in CRLF.
+lines_of() { tr -d '\r' < "$out" 2>/dev/null | grep -c "$1"; }
 # start <exe> <name>: starts the program from a folder without its data, waits until it has created its
 # 16 textures and linked its 8 programs, and gives its window the keyboard focus.
 start() {
@@ -63,7 +65,7 @@ start() {
     wait_for "$2: not all 8 programs were linked" eval '[ "$(lines_of " loaded and linked successfully\.$")" -ge 8 ]'
     [ "$(lines_of "^Created texture [0-9]* for ")" -eq 16 ] || fail "$2: $(lines_of "^Created texture") textures created"
     [ "$(lines_of " loaded and linked successfully\.$")" -eq 8 ] || fail "$2: $(lines_of "linked successfully") programs linked"
-    ! grep -q "^!! " "$out" || fail "$2: a resource failed to load"
+    [ "$(lines_of "^!! ")" -eq 0 ] || fail "$2: a resource failed to load"
     # Wine takes no synthetic events sent to a window; keys go through XTEST to the focused one.
     for _ in $(seq 40); do
         xdotool windowfocus "$window" 2>/dev/null
@@ -75,13 +77,14 @@ start() {
 
 # picture <file>: F12, then the picture it saved in the Pictures folder, copied to $work/<file>.
 picture() {
-    local before saved name
+    local before saved name folder
     before=$(lines_of "^view saved to ")
     xdotool key F12
     wait_for "F12 saved no picture for $1" eval '[ "$(lines_of "^view saved to ")" -gt "$before" ]'
-    saved=$(sed -n 's/^view saved to //p' "$out" | tail -n 1 | tr -d '\r')
-    name="${saved##*\\}"
-    [[ "$saved" == 'C:\users\'*'\Pictures\'* && "$name" =~ ^quorvex-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.png$ ]] ||
+    saved=$(tr -d '\r' < "$out" | sed -n 's/^view saved to //p' | tail -n 1)
+    name="${saved##*[\\/]}"
+    folder="${saved%[\\/]*}"
+    [[ "${folder,,}" == 'c:\users\'*'\pictures' && "$name" =~ ^quorvex-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.png$ ]] ||
         fail "the view was saved as $saved, not in the Wine user's Pictures folder"
     [ -f "$pictures/$name" ] || fail "$saved is not in $pictures"
     cp "$pictures/$name" "$work/$1"
@@ -126,9 +129,11 @@ for file in Shaders/ProcBump.vert Textures/roof1.jpg README.txt licences/FLTK.tx
 done
 start "$exe" zip
 picture start.png
+# The whole window as the screen shows it (the controls and the frame rate box; the view is black there).
+import -silent -window "$window" "$work/window.png" 2>/dev/null || fail "screenshot failed"
 # Another F12 at once: a new file beside the first, never replacing it.
 picture start-again.png
-[ "$(find "$pictures" -name 'quorvex-*.png' | wc -l)" -eq 2 ] || fail "two F12 left $(ls "$pictures")"
+[ "$(ls "$pictures/" | grep -c '^quorvex-.*\.png$')" -eq 2 ] || fail "two F12 left $(ls "$pictures/")"
 # What the town shows: more than a plain sky and ground.
 colours=$(im "$work/start.png" -format %k info:)
 at_least "$colours" 5000 || fail "the start view has only $colours colours: textures or shaders missing?"
@@ -142,7 +147,7 @@ home=$(differing_percent start.png home.png)
 echo "after Home: ${home}% of the view differs from the start"
 at_least 5 "$home" || fail "after Home ${home}% of the view differs from the start view"
 close zip
-echo "zip: start, flight, turn, Home and close passed; pictures: $(ls "$pictures" | tr '\n' ' ')"
+echo "zip: start, flight, turn, Home and close passed; pictures: $(ls "$pictures/" | tr '\n' ' ')"
 
 # ---------------------------------------------------------------------------------------------
 # The installer, silent, per user; the installed program; the uninstaller.
@@ -165,4 +170,6 @@ wineserver -w
 [ ! -e "$menu_entry" ] || fail "the uninstaller left the Start-menu entry"
 ! wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\quorvex' > /dev/null 2>&1 ||
     fail "the uninstaller left its registry key"
+# The pictures, for a look at what Wine drew, where the caller asks for them.
+[ -n "${E2E_PICTURES:-}" ] && mkdir -p "$E2E_PICTURES" && cp "$work"/*.png "$E2E_PICTURES"
 echo "PASS"
