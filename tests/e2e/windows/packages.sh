@@ -127,6 +127,18 @@ for file in Shaders/ProcBump.vert Textures/roof1.jpg README.txt licences/FLTK.tx
             licences/zlib.txt licences/libpng.txt licences/libjpeg.txt; do
     [ -s "$(dirname "$exe")/$file" ] || fail "$zip has no $file"
 done
+# Only Windows' own DLLs: every one the exe imports is in the prefix's system32 (the C++ runtime,
+# winpthread, FLTK, GLEW and the image libraries are linked in).
+for dll in $(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | tr 'A-Z' 'a-z'); do
+    [ -f "$WINEPREFIX/drive_c/windows/system32/$dll" ] || fail "quorvex.exe imports $dll, which Windows does not have"
+done
+# Its manifest: per-monitor DPI awareness and UTF-8 as the process code page; its version resource.
+manifest=$(wrestool -x --raw -t 24 "$exe")
+grep -q '<dpiAwareness [^>]*>PerMonitorV2' <<< "$manifest" || fail "the manifest asks for no per-monitor DPI awareness"
+grep -q '<activeCodePage [^>]*>UTF-8<' <<< "$manifest" || fail "the manifest sets no UTF-8 code page"
+version=$(basename "$(dirname "$exe")"); version=${version#quorvex-}
+wrestool -x --raw -t 16 "$exe" | strings -el | grep -qx "$version" || fail "no version $version in the version resource"
+[ "$(wrestool -l -t 14 "$exe" | wc -l)" -eq 1 ] || fail "quorvex.exe has no icon"
 start "$exe" zip
 picture start.png
 # The whole window as the screen shows it (the controls and the frame rate box; the view is black there).
@@ -141,11 +153,23 @@ fly_until_changed w start.png
 cp "$work/after-w.png" "$work/flown.png"
 fly_until_changed Left flown.png
 xdotool key Home
-picture home.png
-# Back at the start view: only what moves in the town (cars, the saucer, fountains) differs.
-home=$(differing_percent start.png home.png)
-echo "after Home: ${home}% of the view differs from the start"
-at_least 5 "$home" || fail "after Home ${home}% of the view differs from the start view"
+# Back at the start view, only what moves in the town differs. The cars that drive close by are kept
+# out: the upper half of the view (sky, roofs, the gorilla, tree tops) is compared, in up to ten
+# pictures while a car still passes there.
+upper_half() { im "$work/$1" -crop 760x290+0+0 +repage "$work/upper-$1"; }
+upper_half start.png
+for attempt in $(seq 10); do
+    picture home.png
+    upper_half home.png
+    home=$(differing_percent upper-start.png upper-home.png)
+    at_least 3 "$home" && break
+done
+echo "after Home: ${home}% of the view's upper half differs from the start"
+at_least 3 "$home" || fail "after Home ${home}% of the view's upper half differs from the start, in ten pictures"
+# The same measure tells a flown view from the start one.
+upper_half flown.png
+flown=$(differing_percent upper-start.png upper-flown.png)
+at_least "$flown" 20 || fail "the flight changed only ${flown}% of the view's upper half: the check cannot tell"
 close zip
 echo "zip: start, flight, turn, Home and close passed; pictures: $(ls "$pictures/" | tr '\n' ' ')"
 
