@@ -49,7 +49,7 @@ fetch_sources() {   # fetch_sources <dir>: the source packages' files, checksums
                  -o "APT::Sandbox::User=$(id -un)")
   say "fetching the sources of $fltk_source and $glew_source from $mirror"
   apt-get "${options[@]}" -qq update > /dev/null
-  (cd "$1" && apt-get "${options[@]}" -qq source --download-only "$fltk_source" "$glew_source")
+  (cd "$1" && apt-get "${options[@]}" -qq source --download-only "$fltk_source" "$glew_source" > /dev/null)
 }
 
 cross_cmake() {   # cross_cmake <source> <build> [options...]: configure, build and install into deps
