@@ -37,6 +37,9 @@ endfunction()
 # resources; then the packages, from one staged folder: quorvex.exe (stripped), Shaders, Textures,
 # licences, README.txt.
 function(quorvex_windows_program program icon_pngs)
+  # The program's copyright line, as the Debian package's copyright file has it.
+  file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/copyright copyright REGEX "^Copyright: " LIMIT_COUNT 1)
+  string(REGEX REPLACE "^Copyright: " "Copyright " QUORVEX_COPYRIGHT "${copyright}")
   set(QUORVEX_ICON ${windows_generated}/quorvex.ico)
   find_program(ICOTOOL icotool REQUIRED)
   add_custom_command(OUTPUT ${QUORVEX_ICON}
@@ -70,7 +73,7 @@ function(quorvex_windows_program program icon_pngs)
     COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_BINARY_DIR}/windows-stage
             ${CMAKE_COMMAND} -E tar cf ${zip} --format=zip ${name}
     COMMAND ${MAKENSIS} -V2 -DVERSION=${PROJECT_VERSION} -DSTAGE=${stage} -DICON=${QUORVEX_ICON}
-            -DOUTFILE=${setup} ${windows_sources}/quorvex.nsi
+            -DOUTFILE=${setup} "-DCOPYRIGHT=${QUORVEX_COPYRIGHT}" ${windows_sources}/quorvex.nsi
     DEPENDS ${program} ${shaders} ${textures} ${licences} ${windows_generated}/README.txt ${QUORVEX_ICON}
             ${windows_sources}/quorvex.nsi
     COMMENT "Packing ${name}-windows-x86_64.zip and ${name}-setup.exe"

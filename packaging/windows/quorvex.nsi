@@ -1,6 +1,7 @@
 ; The Windows installer: the program's folder (quorvex.exe, Shaders, Textures, licences, README.txt),
 ; a Start-menu entry and an uninstaller, for the current user only, so no administrator rights are needed.
-; makensis gets VERSION, STAGE (the folder to install), ICON and OUTFILE with -D (cmake/Windows.cmake).
+; makensis gets VERSION, STAGE (the folder to install), ICON, OUTFILE and COPYRIGHT with -D
+; (cmake/Windows.cmake).
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
@@ -19,6 +20,7 @@ VIAddVersionKey "ProductName" "${NAME}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "FileDescription" "${NAME} ${VERSION} installer"
+VIAddVersionKey "LegalCopyright" "${COPYRIGHT}"
 
 Page directory
 Page instfiles
