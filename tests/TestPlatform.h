@@ -132,3 +132,14 @@ inline ChildRun runTestsInAChild(const std::string& filter, const char* name, co
 #endif
     return run;
 }
+
+// Ends the process after `seconds` (SIGALRM), so that a child that hangs cannot hold up the test run;
+// nothing where there is no such alarm (Windows, where no child runs).
+inline void endAfter(unsigned seconds)
+{
+#ifdef _WIN32
+    (void)seconds;
+#else
+    alarm(seconds);
+#endif
+}
