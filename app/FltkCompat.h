@@ -1,5 +1,5 @@
-// Where FLTK 1.3 and 1.4 differ, for the calls the program makes: the one file that knows which
-// version it is built with.
+// Where FLTK 1.3 and 1.4 differ, and FLTK on X11 and on Windows, for the calls the program makes: the
+// one file that knows which version and which window system it is built with.
 #pragma once
 
 struct _XDisplay;   // Xlib's Display
@@ -28,3 +28,7 @@ void setToolkitScale(int n, float factor);
 // elsewhere does nothing. Weston leaves a window unresized while the window's own surface is redrawn on
 // every frame, as the frame rate box would be.
 void giveOwnSurface(Fl_Widget& widget);
+
+// The X display's Xft.dpi resource, opening the display if need be; nullptr when it has none, and where
+// there is no X display (Windows, Wayland).
+const char* xftDpiResource();

@@ -3,7 +3,8 @@
 # builds. Each command asks only for its own needs, and no package name is tied to one release.
 # Usage: scripts/setup.sh [--for NEED]... [--packages | --print] [build-dir]   (default: run, build)
 #   NEED        run (build and run the program; the default), test, soak, memcheck, sanitize, fuzz, bench,
-#               release (the release check's own tools; it builds nothing here)
+#               release (the release check's own tools; it builds nothing here),
+#               windows (the Windows cross build and its tests under Wine; scripts/windows_build.sh builds)
 #   --packages  install the packages only, build nothing (used by the measuring scripts)
 #   --print     print the packages computed on this machine, which are missing and the build targets;
 #               change nothing
@@ -42,7 +43,7 @@ has_display() { [ -n "${DISPLAY:-}" ]; }
 
 declare -A command_of=([run]=scripts/run.sh [test]=scripts/test.sh [soak]=scripts/soak.sh
   [memcheck]=scripts/memcheck_run.sh [sanitize]=scripts/sanitize_run.sh [fuzz]=fuzz/run_fuzz.sh
-  [bench]=bench/run_bench.sh [release]=scripts/release_check.sh)
+  [bench]=bench/run_bench.sh [release]=scripts/release_check.sh [windows]=scripts/windows_build.sh)
 
 packages=()
 declare -A needed_by=()
@@ -58,8 +59,8 @@ add() {   # add <command> <package>...
 
 for need in "${needs[@]}"; do
   command="${command_of[$need]:-}"
-  [ -n "$command" ] || { echo "setup.sh: unknown need '$need' (run, test, soak, memcheck, sanitize, fuzz, bench, release)" >&2; exit 2; }
-  [ "$need" = release ] || add "$command" "${building[@]}"
+  [ -n "$command" ] || { echo "setup.sh: unknown need '$need' (run, test, soak, memcheck, sanitize, fuzz, bench, release, windows)" >&2; exit 2; }
+  case "$need" in release|windows) ;; *) add "$command" "${building[@]}" ;; esac
   case "$need" in
     run)      # without a display the program runs under Xvfb and leaves a screenshot
               has_display || add "$command" "${virtual_display[@]}" imagemagick ;;
@@ -84,6 +85,12 @@ for need in "${needs[@]}"; do
     bench)    add "$command" "${virtual_display[@]}" ;;
     release)  # makes the other release's root; the build happens inside it
               add "$command" debootstrap debian-archive-keyring ;;
+    windows)  # mingw-w64 in the posix thread model (GoogleTest needs std::mutex); windres makes the resources;
+              # icoutils the window icon; apt fetches FLTK's and GLEW's sources, libgtest-dev has GoogleTest's;
+              # NSIS makes the installer; the tests run under wine64 in a virtual display, driven by xdotool,
+              # and ImageMagick compares the program's pictures
+              add "$command" g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64 cmake ninja-build \
+                  debian-archive-keyring icoutils nsis libgtest-dev wine wine64 "${virtual_display[@]}" xdotool imagemagick ;;
   esac
 done
 
@@ -189,7 +196,7 @@ if [ -n "$want_fuzzer_runtime" ]; then
   installed "$runtime" || install "$runtime"
 fi
 [ "$mode" = packages ] && exit 0
-[ "${needs[*]}" = release ] && exit 0
+case "${needs[*]}" in release|windows) exit 0 ;; esac
 
 # ---------------------------------------------------------------------------------------------
 # Configure and build the targets above with Ninja. Ninja works out what changed from the files

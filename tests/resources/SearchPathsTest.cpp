@@ -7,10 +7,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include "TestPlatform.h"
 #include <stdlib.h>
 #include <unistd.h>
 
 #include "resources/SearchPaths.h"
+#include "world/Platform.h"
 
 namespace {
 
@@ -23,8 +25,7 @@ struct TempTree {
     TempTree(const Texts& folders, const Texts& files,
              const std::vector<std::pair<std::string, std::string>>& links = {})
     {
-        char pattern[] = "/tmp/searchpaths-XXXXXX";
-        root = fs::canonical(mkdtemp(pattern)).string();
+        root = makeTempFolder("searchpaths");
         for (const std::string& folder : folders)
             fs::create_directories(root + "/" + folder);
         for (const std::string& file : files)
@@ -58,6 +59,8 @@ protected:
 
 TEST_F(SearchPathsTest, DefaultsFirstThenTheFoldersNextToTheProgramThenTheRepository)
 {
+    if (onWindows)
+        GTEST_SKIP() << "the layouts here are Linux's (share/quorvex, symbolic links); on Windows the data lies beside the exe";
     const Texts defaultTextures = {".", "..", "Textures/Textures", "../Textures/Textures"};
     const Texts defaultShaders = {".", "..", "Shaders", "../Shaders"};
     const Texts repository = {"repo/Textures/Textures", "repo/Shaders"};
@@ -123,6 +126,8 @@ TEST_F(SearchPathsTest, DefaultsFirstThenTheFoldersNextToTheProgramThenTheReposi
 // ".." are one folder.
 TEST_F(SearchPathsTest, EachFolderOnceUnderItsFirstSpelling)
 {
+    if (onWindows)
+        GTEST_SKIP() << "it needs a symbolic link to a folder, which Wine does not make";
     TempTree tree({"build", "Textures/Textures", "Shaders", "home"}, {}, {{"home/Shaders", "Shaders"}});
     const BuildTree built = {tree.root, tree.root + "/build"};
     struct Case {
@@ -149,5 +154,5 @@ TEST_F(SearchPathsTest, EachFolderOnceUnderItsFirstSpelling)
 TEST_F(SearchPathsTest, FolderOfTheRunningTestProgram)
 {
     // The tests run from the build folder, where the test program lies.
-    EXPECT_TRUE(fs::exists(executableFolder() + "/unit_tests"));
+    EXPECT_TRUE(fs::exists(programFolder() + "/unit_tests") || fs::exists(programFolder() + "/unit_tests.exe"));
 }

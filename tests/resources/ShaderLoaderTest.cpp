@@ -1,6 +1,7 @@
 // Tests of the shader loader (search order, reading, comment stripping, failure reports) and of
 // the four shipped shader pairs (active uniforms, and what some of them draw).
 #include <gtest/gtest.h>
+#include "TestPlatform.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -28,8 +29,7 @@ class TempWorkDir {
 public:
     TempWorkDir()
     {
-        char pattern[] = "/tmp/shaderloader-XXXXXX";
-        path = mkdtemp(pattern);
+        path = makeTempFolder("shaderloader");
         char* old = getcwd(nullptr, 0);
         oldDir = old;
         free(old);
@@ -40,17 +40,16 @@ public:
     {
         EXPECT_EQ(0, chdir(oldDir.c_str()));
         shaderPaths = savedPaths;
-        std::string command = "rm -rf '" + path + "'";
-        EXPECT_EQ(0, std::system(command.c_str()));
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+        EXPECT_FALSE(error) << error.message();
     }
     // Writes text into a file below the temporary directory, making its directory first.
     void write(const std::string& relative, const std::string& text) const
     {
         std::string::size_type slash = relative.rfind('/');
-        if (slash != std::string::npos) {
-            std::string command = "mkdir -p '" + path + "/" + relative.substr(0, slash) + "'";
-            ASSERT_EQ(0, std::system(command.c_str()));
-        }
+        if (slash != std::string::npos)
+            std::filesystem::create_directories(path + "/" + relative.substr(0, slash));
         std::ofstream out(path + "/" + relative, std::ios::binary);
         out << text;
     }
@@ -158,12 +157,14 @@ TEST(ShaderLinesTest, FilesAboveTheBoundCountAsUnreadable)
 // good); a symlink to a regular file is read through.
 TEST(ShaderLinesTest, OnlyRegularFilesAreRead)
 {
+    if (onWindows)
+        GTEST_SKIP() << "FIFOs, devices and symbolic links as made here are Linux's";
     namespace fs = std::filesystem;
     TempWorkDir dir;
     shaderPaths = defaultShaderPaths;
     for (const char* name : {"fifo.vert", "folder.vert", "dangling.vert", "loop.vert", "device.vert"})
         dir.write(std::string("Shaders/") + name, "from Shaders");
-    ASSERT_EQ(0, mkfifo("fifo.vert", 0644));
+    ASSERT_TRUE(makeFifo("fifo.vert"));
     fs::create_directory("folder.vert");
     fs::create_symlink("nowhere.vert", "dangling.vert");
     fs::create_symlink("loop.vert", "loop.vert");

@@ -1,8 +1,8 @@
 // Height-map terrain: face and vertex normals, the emitted grid and the display list built once.
 #include <cmath>
-#include <dlfcn.h>
 #include "FeedbackCapture.h"
 #include "GlTestContext.h"
+#include "TestPlatform.h"
 #include "app/FrameState.h"
 #include "resources/SearchPaths.h"
 #include "resources/TextureCache.h"
@@ -15,7 +15,7 @@ static bool gluHasNoText = false;
 extern "C" const GLubyte* gluErrorString(GLenum code)
 {
     using GluErrorString = const GLubyte* (*)(GLenum);
-    static const auto glu = reinterpret_cast<GluErrorString>(dlsym(RTLD_NEXT, "gluErrorString"));
+    static const auto glu = reinterpret_cast<GluErrorString>(libraryDefinitionOf("gluErrorString", "glu32.dll"));
     return gluHasNoText ? nullptr : glu(code);
 }
 
