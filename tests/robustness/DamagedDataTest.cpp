@@ -151,11 +151,20 @@ protected:
 
 class DamagedTexture : public DamagedFileTest {
 protected:
-    void TearDown() override
+    // The cache is process-wide: each case asks for its name afresh, whatever an earlier test fetched.
+    void forgetTexture()
     {
-        // The cache is process-wide: the next case asks for the same name afresh.
         for (auto record = textureCache.begin(); record != textureCache.end();)
             record = (*record)->name == GetParam().file ? textureCache.erase(record) : record + 1;
+    }
+    void SetUp() override
+    {
+        DamagedFileTest::SetUp();
+        forgetTexture();
+    }
+    void TearDown() override
+    {
+        forgetTexture();
         DamagedFileTest::TearDown();
     }
 };
