@@ -2,6 +2,7 @@
 #pragma once
 #include <string>
 #include "resources/SearchPaths.h"
+#include "world/Platform.h"
 
 class Fl_Double_Window;
 class Fl_Browser;
@@ -56,7 +57,7 @@ void fitButtonLabels(Fl_Group& group);
 // The start-up before the window is shown: the search paths (the defaults, then the data directories next
 // to the program in exeDir; none when it is empty), the town, then the main window around it with the
 // town's fly camera as the view's default camera. Returns the window.
-Fl_Double_Window* openTown(MainWindow& mainWindow, const std::string& exeDir = executableFolder());
+Fl_Double_Window* openTown(MainWindow& mainWindow, const std::string& exeDir = programFolder());
 
 // Widget callbacks; each finds its MainWindow through the window's user data.
 void viewListChanged(Fl_Widget* widget, void* data);

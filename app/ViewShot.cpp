@@ -2,6 +2,7 @@
 // the user's Pictures directory.
 #include "app/ViewShot.h"
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,22 +10,87 @@
 #include <fstream>
 #include <sstream>
 #include <vector>
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 #include "world/GL.h"
+#include "world/Platform.h"
 
-std::string freeViewShotPath(const std::string& directory, std::time_t now)
+namespace {
+
+namespace fs = std::filesystem;
+
+// More pictures than anyone takes within one second: the free-name search ends there.
+constexpr int kMostNamesTried = 1000;
+
+// A temporary file that no running save is writing any more: one of a process that has gone, or, for a
+// process id the system has given out again since, one this old. A save takes well under a second.
+constexpr auto kTemporaryLife = std::chrono::minutes(10);
+
+// The entries of the Pictures directory looked at for such files at one save, at most.
+constexpr int kMostEntriesLookedAt = 10000;
+
+}  // namespace
+
+bool isDirectoryName(const std::string& value)
 {
-    std::tm local{};
-    localtime_r(&now, &local);
+    if (value.empty())
+        return false;
+    for (const unsigned char c : value)
+        if (c < 0x20 || c == 0x7f)
+            return false;
+    return true;
+}
+
+std::string freeViewShotPath(const std::string& directory, std::time_t now, std::error_code& error)
+{
+    const std::tm local = localTime(now);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "quorvex-%Y%m%d-%H%M%S", &local);
     const std::string base = directory + "/" + stamp;
     std::string path = base + ".png";
-    for (int n = 2; std::filesystem::exists(path); ++n)   // two screenshots within one second
+    for (int n = 2; n <= kMostNamesTried; ++n) {   // two screenshots within one second
+        const bool taken = fs::exists(fs::u8path(path), error);
+        if (error)
+            return "";
+        if (!taken)
+            return path;
         path = base + "-" + std::to_string(n) + ".png";
-    return path;
+    }
+    error = std::make_error_code(std::errc::file_exists);
+    return "";
+}
+
+bool isTemporaryName(const std::string& name, long& processId)
+{
+    static const std::string prefix = ".quorvex-", suffix = ".part";
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const size_t dash = middle.find('-');
+    const auto digits = [](const std::string& text) {
+        return !text.empty() && text.size() <= 10 && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (dash == std::string::npos || !digits(middle.substr(0, dash)) || !digits(middle.substr(dash + 1)))
+        return false;
+    processId = std::stol(middle.substr(0, dash));
+    return true;
+}
+
+void removeStaleTemporaries(const std::string& directory)
+{
+    std::error_code error;
+    fs::directory_iterator entry(fs::u8path(directory), error);
+    const auto now = fs::file_time_type::clock::now();
+    for (int seen = 0; !error && entry != fs::directory_iterator() && seen < kMostEntriesLookedAt;
+         entry.increment(error), ++seen) {
+        long owner = 0;
+        if (!isTemporaryName(entry->path().filename().u8string(), owner))
+            continue;
+        std::error_code ignored;
+        const fs::file_time_type modified = fs::last_write_time(entry->path(), ignored);
+        if (!processRunning(owner) || (!ignored && now - modified > kTemporaryLife))
+            fs::remove(entry->path(), ignored);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -62,6 +128,8 @@ std::string picturesLineValue(const std::string& line, const std::string& home)
             closed = true;
             break;
         }
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return "";   // a NUL byte or another control character: damaged, not a name
         if (c == '\\' && at + 1 < line.size() && std::strchr("\"\\$`", line[at + 1])) {
             value += line[++at];
             continue;
@@ -103,8 +171,11 @@ std::string picturesDirectoryFromUserDirs(const std::string& text, const std::st
 
 std::string viewShotDirectory()
 {
+    const std::string known = knownPicturesFolder();
+    if (isDirectoryName(known))
+        return known;
     const char* pictures = std::getenv("XDG_PICTURES_DIR");
-    if (pictures && *pictures)
+    if (pictures && isDirectoryName(pictures))
         return pictures;
     const char* homeVariable = std::getenv("HOME");
     const std::string home = homeVariable ? homeVariable : "";
@@ -123,7 +194,7 @@ std::string viewShotDirectory()
             std::stringstream text;
             text << file.rdbuf();
             const std::string directory = picturesDirectoryFromUserDirs(text.str(), home);
-            if (!directory.empty())
+            if (isDirectoryName(directory))
                 return directory;
         }
     }
@@ -163,18 +234,10 @@ bool writePngTo(std::FILE* file, int width, int height, const unsigned char* bot
     return std::fflush(file) == 0 && !std::ferror(file);
 }
 
-// Gives the finished temporary file its name unless that name is taken. RENAME_NOREPLACE makes the
-// check and the rename one step; a file system without it gets a hard link, which fails the same way.
-int renameNoReplace(const std::string& from, const std::string& to)
+void removeFile(const std::string& path)
 {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return errno;
-    if (link(from.c_str(), to.c_str()) != 0)
-        return errno;
-    unlink(from.c_str());
-    return 0;
+    std::error_code ignored;
+    fs::remove(fs::u8path(path), ignored);
 }
 
 }  // namespace
@@ -183,51 +246,77 @@ PngWrite writeRgbPng(const std::string& path, int width, int height, const unsig
                      std::string& reason)
 {
     // The temporary file lies beside the final one, so that the rename stays within one file system.
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    const std::string directory = parent.empty() ? "." : parent.string();
+    const fs::path parent = fs::u8path(path).parent_path();
+    const std::string directory = parent.empty() ? "." : parent.u8string();
     std::string temporary;
-    int descriptor = -1;
-    for (int n = 0; n < 100 && descriptor < 0; ++n) {
-        temporary = directory + "/.quorvex-" + std::to_string(getpid()) + "-" + std::to_string(n) + ".part";
-        descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor < 0 && errno != EEXIST)
+    std::FILE* file = nullptr;
+    std::error_code error;
+    for (int n = 0; n < 100 && !file; ++n) {
+        temporary = directory + "/.quorvex-" + std::to_string(processId()) + "-" + std::to_string(n) + ".part";
+        file = createNewFile(temporary, error);
+        if (!file && error != std::errc::file_exists)
             break;
     }
-    if (descriptor < 0) {
-        reason = std::strerror(errno);
-        return PngWrite::failed;
-    }
-    std::FILE* file = fdopen(descriptor, "wb");
     if (!file) {
-        reason = std::strerror(errno);
-        close(descriptor);
-        unlink(temporary.c_str());
+        reason = error.message();
         return PngWrite::failed;
     }
     errno = 0;
     bool written = writePngTo(file, width, height, bottomUpRgb);
-    int error = errno;
+    error.assign(written ? 0 : errno, std::generic_category());
     // On disk before it gets its name: a crash then leaves at most a temporary file, never a cut image.
-    if (written && fsync(fileno(file)) != 0) {
+    if (written && (error = syncToDisk(file)))
         written = false;
-        error = errno;
-    }
     if (std::fclose(file) != 0 && written) {
         written = false;
-        error = errno;
+        error.assign(errno, std::generic_category());
     }
     if (!written) {
-        unlink(temporary.c_str());
-        reason = error ? std::strerror(error) : "the PNG writer failed";
+        removeFile(temporary);
+        reason = error ? error.message() : "the PNG writer failed";
         return PngWrite::failed;
     }
     error = renameNoReplace(temporary, path);
-    if (error != 0) {
-        unlink(temporary.c_str());
-        reason = std::strerror(error);
-        return error == EEXIST ? PngWrite::nameTaken : PngWrite::failed;
+    if (error) {
+        removeFile(temporary);
+        reason = error.message();
+        return error == std::errc::file_exists ? PngWrite::nameTaken : PngWrite::failed;
     }
     return PngWrite::written;
+}
+
+bool saveViewPicture(int width, int height, const unsigned char* bottomUpRgb)
+{
+    std::string directory = ".", path, reason;
+    PngWrite result = PngWrite::failed;
+    // Whatever the file system does, the key press ends in one line and the town goes on.
+    try {
+        directory = viewShotDirectory();
+        std::error_code error;
+        fs::create_directories(fs::u8path(directory), error);   // what fails here, the write says
+        removeStaleTemporaries(directory);
+        const std::time_t now = std::time(nullptr);
+        result = PngWrite::nameTaken;
+        // Another program may take the free name between the look and the rename: then the next one.
+        for (int attempt = 0; attempt < 10 && result == PngWrite::nameTaken; ++attempt) {
+            path = freeViewShotPath(directory, now, error);
+            if (error) {
+                reason = error.message();
+                result = PngWrite::failed;
+                break;
+            }
+            result = writeRgbPng(path, width, height, bottomUpRgb, reason);
+        }
+    } catch (const std::exception& exception) {
+        result = PngWrite::failed;
+        reason = exception.what();
+    }
+    if (result == PngWrite::written)
+        std::printf("view saved to %s\n", path.c_str());
+    else
+        std::printf("Couldn't save the view to %s: %s\n", (path.empty() ? directory : path).c_str(), reason.c_str());
+    std::fflush(stdout);   // an answer to a key press: shown now, whatever the buffering
+    return result == PngWrite::written;
 }
 
 bool saveViewShot(int width, int height)
@@ -238,23 +327,5 @@ bool saveViewShot(int width, int height)
         glReadBuffer(GL_BACK);
         glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     glPopClientAttrib();
-
-    const std::string directory = viewShotDirectory();
-    std::error_code ignored;
-    std::filesystem::create_directories(directory, ignored);
-    const std::time_t now = std::time(nullptr);
-    std::string path, reason;
-    PngWrite result = PngWrite::nameTaken;
-    // Another program may take the free name between the look and the rename: then the next one.
-    for (int attempt = 0; attempt < 10 && result == PngWrite::nameTaken; ++attempt) {
-        path = freeViewShotPath(directory, now);
-        result = writeRgbPng(path, width, height, pixels.data(), reason);
-    }
-    if (result != PngWrite::written) {
-        std::printf("Couldn't save the view to %s: %s\n", path.c_str(), reason.c_str());
-        return false;
-    }
-    std::printf("view saved to %s\n", path.c_str());
-    std::fflush(stdout);   // an answer to a key press: shown now, whatever the buffering
-    return true;
+    return saveViewPicture(width, height, pixels.data());
 }

@@ -2,10 +2,16 @@
 #pragma once
 #include <ctime>
 #include <string>
+#include <system_error>
 
 // Where an image taken at `now` goes: directory/quorvex-YYYYMMDD-HHMMSS.png in local time, or, when that
-// file exists already, the first free quorvex-YYYYMMDD-HHMMSS-N.png (N from 2).
-std::string freeViewShotPath(const std::string& directory, std::time_t now);
+// file exists already, the first free quorvex-YYYYMMDD-HHMMSS-N.png (N from 2 to 1000). "" with `error`
+// set when the directory cannot be examined, or errc::file_exists when every one of those names is taken.
+std::string freeViewShotPath(const std::string& directory, std::time_t now, std::error_code& error);
+
+// False for text that cannot be a directory name the user chose: empty, or holding a control character
+// (a NUL byte, a newline), which a damaged setting leaves.
+bool isDirectoryName(const std::string& value);
 
 // The Pictures directory that the text of a user-dirs.dirs file names in its XDG_PICTURES_DIR line
 // (the last one that is in the file's format: "$HOME/..." or an absolute path, in double quotes), with
@@ -13,15 +19,28 @@ std::string freeViewShotPath(const std::string& directory, std::time_t now);
 // xdg-user-dirs turns a directory off.
 std::string picturesDirectoryFromUserDirs(const std::string& text, const std::string& home);
 
-// The directory for saved views: $XDG_PICTURES_DIR when set and not empty; otherwise the Pictures
-// directory of $XDG_CONFIG_HOME/user-dirs.dirs ($HOME/.config when that is unset or not absolute);
-// otherwise the working directory.
+// The directory for saved views: the system's own Pictures folder where it keeps one (Windows);
+// otherwise $XDG_PICTURES_DIR when set to a directory name; otherwise the Pictures directory of
+// $XDG_CONFIG_HOME/user-dirs.dirs ($HOME/.config when that is unset or not absolute); otherwise the
+// working directory.
 std::string viewShotDirectory();
 
-// Reads the current GL context's back buffer (width x height pixels from the lower left) and writes it
-// as an 8-bit RGB PNG into viewShotDirectory(), then prints "view saved to PATH" on standard output;
-// on failure prints "Couldn't save the view to PATH: REASON". Call it after a frame, before the swap.
+// Writes RGB pixels (bottom row first) as an 8-bit RGB PNG into viewShotDirectory() under a free name,
+// then prints "view saved to PATH" on standard output; on any failure prints one line, "Couldn't save the
+// view to PATH: REASON" (the directory when no free name could be found), and returns false. Nothing is
+// thrown. Temporary files that earlier runs left there (see isTemporaryName) are removed first.
+bool saveViewPicture(int width, int height, const unsigned char* bottomUpRgb);
+
+// Reads the current GL context's back buffer (width x height pixels from the lower left) and saves it
+// with saveViewPicture. Call it after a frame, before the swap.
 bool saveViewShot(int width, int height);
+
+// True for the name writeRgbPng gives its temporary files, .quorvex-PID-N.part, with the PID it holds.
+bool isTemporaryName(const std::string& name, long& processId);
+
+// Removes from `directory` the temporary files of saves that can no longer finish: those whose process
+// is not running, or that are over ten minutes old (a process id given out again). Others stay.
+void removeStaleTemporaries(const std::string& directory);
 
 enum class PngWrite { written, nameTaken, failed };
 

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include <FL/Fl_BMP_Image.H>
 #include <FL/Fl_GIF_Image.H>
 #include <FL/Fl_JPEG_Image.H>
@@ -20,6 +18,7 @@
 #include <FL/filename.H>
 
 #include "resources/ImageGate.h"
+#include "world/Platform.h"
 
 // ---------------------------------------------------------------------------------------------
 // Type codes and dispatch
@@ -350,21 +349,8 @@ namespace {
 
 using Gate = GateResult (*)(FILE*, long);
 
-// What fstat tells of an open file: while all of it stays the same, the file is taken to hold what it held.
-struct FileIdentity {
-    dev_t device;
-    ino_t inode;
-    off_t size;
-    timespec modified;
-
-    bool operator==(const FileIdentity& other) const
-    {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-    }
-};
-
-// A gate's verdict on the file that had this identity.
+// A gate's verdict on the file that had this identity (world/Platform.h: while it stays the same, the
+// file is taken to hold what it held).
 struct KnownVerdict {
     FileIdentity identity;
     Gate gate;
@@ -380,13 +366,12 @@ std::map<std::string, KnownVerdict> knownVerdicts;
 GateResult verdictOn(const char* path, Gate gate)
 {
     FILE* file = std::fopen(path, "rb");
-    struct stat status;
-    if (!file || fstat(fileno(file), &status) != 0) {
+    FileIdentity identity;
+    if (!file || !fileIdentityOf(file, identity)) {
         if (file)
             std::fclose(file);
         return {};
     }
-    const FileIdentity identity = {status.st_dev, status.st_ino, status.st_size, status.st_mtim};
     auto known = knownVerdicts.find(path);
     if (known != knownVerdicts.end() && known->second.identity == identity && known->second.gate == gate) {
         std::fclose(file);

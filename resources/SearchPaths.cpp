@@ -6,6 +6,7 @@
 #include <set>
 #include <system_error>
 #include <sys/stat.h>
+#include "world/Platform.h"
 
 std::vector<const char*> texturePaths;
 std::vector<std::string> shaderPaths;
@@ -25,20 +26,13 @@ std::vector<std::string> dataFoldersNextTo(const std::string& exeDir, const std:
     std::vector<std::string> folders;
     if (exeDir.empty())
         return folders;
-    for (const std::string& candidate : {exeDir + "/../share/quorvex/" + installed, exeDir + "/../" + repository}) {
+    for (const std::string& candidate : {installedDataFolder(exeDir) + "/" + installed, exeDir + "/../" + repository}) {
         std::error_code error;
         const std::filesystem::path folder = std::filesystem::canonical(candidate, error);
         if (!error && std::filesystem::is_directory(folder, error))
             folders.push_back(folder.string());
     }
     return folders;
-}
-
-std::string executableFolder()
-{
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : exe.parent_path().string();
 }
 
 // The build passes both folders to this file alone (CMakeLists.txt).

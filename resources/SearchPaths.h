@@ -12,13 +12,11 @@ extern const std::vector<const char*> defaultTexturePaths;
 extern const std::vector<std::string> defaultShaderPaths;
 
 // The data folders next to the program in exeDir, in search order, those that exist: the installed
-// layout's exeDir/../share/quorvex/<installed>, then the repository's exeDir/../<repository> for a build
-// folder one level below the repository root. None when exeDir is empty.
+// layout's <installedDataFolder(exeDir)>/<installed> (exeDir/../share/quorvex/<installed> on Linux), then
+// the repository's exeDir/../<repository> for a build folder one level below the repository root. None
+// when exeDir is empty.
 std::vector<std::string> dataFoldersNextTo(const std::string& exeDir, const std::string& installed,
                                            const std::string& repository);
-
-// The folder of the running executable (through /proc/self/exe), "" when it cannot be told.
-std::string executableFolder();
 
 // The tree a program was configured from (sourceDir) and built in (binaryDir, where the program lands).
 struct BuildTree {

@@ -33,7 +33,8 @@ inline bool makeTestGlContextCurrent()
     return true;
 }
 
-// Fixture for tests that need a current GL context; resets the matrices and clears the buffers.
+// Fixture for tests that need a current GL context; resets the matrices, the program and the texture on
+// unit 0, and clears the buffers.
 class GlTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -46,6 +47,10 @@ protected:
         glLoadIdentity();
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // No program or texture left by an earlier test: a shader that samples unit 0 reads the default one.
+        glUseProgram(0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, 0);
         while (glGetError() != GL_NO_ERROR) {}
     }
 };

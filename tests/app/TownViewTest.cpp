@@ -112,8 +112,7 @@ protected:
         mw.makeWindow(1);
         mw.townView->defaultCamera = camera;
         mw.window->show();
-        for (int i = 0; i < 5; ++i)
-            Fl::check();
+        waitUntilTheViewIsShown();
     }
     // Shows the main window at `scale`, sized first to width x height in the layout's units.
     void showAt(float scale, int width = mainLayout::windowW, int height = mainLayout::windowH)
@@ -122,8 +121,20 @@ protected:
         mw.townView->defaultCamera = new KelObject("Fly", &nameCounter);
         mw.window->size(width, height);
         mw.window->show();
+        waitUntilTheViewIsShown();
+    }
+    // The view, a subwindow, gets its X window and GL visual only once the server has mapped the main
+    // window, which a busy machine may take a while to do; an idle tick that ran before that rested on
+    // the slow timer, which hands back to the idle tick when it fires.
+    void waitUntilTheViewIsShown()
+    {
         for (int i = 0; i < 5; ++i)
             Fl::check();
+        const auto ready = [&] { return mw.townView->shown() && Fl::has_idle(TownViewWidget::idleTick, mw.townView); };
+        for (int i = 0; i < 600 && !ready(); ++i)
+            Fl::wait(0.05);
+        ASSERT_TRUE(mw.townView->shown()) << "the main window was never mapped";
+        ASSERT_TRUE(ready()) << "the view never went back to its idle tick";
     }
     // Draws one frame directly, leaving the view's context current.
     void drawFrame()

@@ -3,10 +3,13 @@
 // back top row first with the colours written.
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+#include <algorithm>
+#include <chrono>
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -14,6 +17,7 @@
 #include <FL/Fl_PNG_Image.H>
 
 #include "app/ViewShot.h"
+#include "world/Platform.h"
 
 namespace {
 
@@ -78,11 +82,19 @@ TEST(ViewShot, NamedByLocalTimeAndNeverOverwrites)
     tzset();
     const std::time_t when = 1781525045;   // 2026-06-15 12:04:05 UTC
     const std::string first = directory.path + "/quorvex-20260615-120405.png";
-    EXPECT_EQ(freeViewShotPath(directory.path, when), first);
+    std::error_code error;
+    EXPECT_EQ(freeViewShotPath(directory.path, when, error), first);
     writeText(first, "");
-    EXPECT_EQ(freeViewShotPath(directory.path, when), directory.path + "/quorvex-20260615-120405-2.png");
+    EXPECT_EQ(freeViewShotPath(directory.path, when, error), directory.path + "/quorvex-20260615-120405-2.png");
     writeText(directory.path + "/quorvex-20260615-120405-2.png", "");
-    EXPECT_EQ(freeViewShotPath(directory.path, when), directory.path + "/quorvex-20260615-120405-3.png");
+    EXPECT_EQ(freeViewShotPath(directory.path, when, error), directory.path + "/quorvex-20260615-120405-3.png");
+    EXPECT_FALSE(error);
+
+    // The search ends: with every name up to -1000 taken there is none.
+    for (int n = 3; n <= 1000; ++n)
+        writeText(directory.path + "/quorvex-20260615-120405-" + std::to_string(n) + ".png", "");
+    EXPECT_EQ(freeViewShotPath(directory.path, when, error), "");
+    EXPECT_EQ(error, std::errc::file_exists);
 }
 
 TEST(ViewShot, PicturesDirectoryFromUserDirs)
@@ -120,6 +132,11 @@ TEST(ViewShot, PicturesDirectoryFromUserDirs)
     };
     for (const auto& c : cases)
         EXPECT_EQ(picturesDirectoryFromUserDirs(c.text, home), c.expected) << c.text;
+    // A NUL byte or another control character in the value: damaged, not a name.
+    for (const char* damage : {"\0", "\x01", "\x1b[2J", "\r", "\x7f"}) {
+        const std::string text = std::string("XDG_PICTURES_DIR=\"$HOME/Pic") + std::string(damage, std::max<size_t>(1, std::strlen(damage))) + "tures\"\n";
+        EXPECT_EQ(picturesDirectoryFromUserDirs(text, home), "") << testing::PrintToString(text);
+    }
     EXPECT_EQ(picturesDirectoryFromUserDirs("XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", ""), "");   // no $HOME
     EXPECT_EQ(picturesDirectoryFromUserDirs("XDG_PICTURES_DIR=\"/srv/shots\"\n", ""), "/srv/shots");
 }
@@ -157,6 +174,13 @@ TEST(ViewShot, DirectoryFromTheEnvironmentUserDirsOrTheWorkingDirectory)
     writeText(home.path + "/.config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME\"\n");
     ScopedVariable config("XDG_CONFIG_HOME", nullptr);
     EXPECT_EQ(viewShotDirectory(), working);
+
+    // A value with a control character is no directory name: the next place is asked.
+    writeText(home.path + "/.config/user-dirs.dirs", std::string("XDG_PICTURES_DIR=\"$HOME/Pic\0tures\"\n", 35));
+    EXPECT_EQ(viewShotDirectory(), working);
+    writeText(home.path + "/.config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n");
+    ScopedVariable damaged("XDG_PICTURES_DIR", "/tmp/a\nb");
+    EXPECT_EQ(viewShotDirectory(), home.path + "/Pictures");
 }
 
 TEST(ViewShot, PngReadsBackUprightWithItsColours)
@@ -217,4 +241,166 @@ TEST(ViewShot, AFailedWriteLeavesNoFile)
     EXPECT_EQ(result, PngWrite::failed);
     EXPECT_NE(reason.find("File too large"), std::string::npos) << reason;
     EXPECT_TRUE(filesIn(directory.path).empty());
+}
+
+namespace {
+
+// What saveViewPicture printed, and what it returned, for a 2 x 2 picture.
+struct SaveOutcome {
+    bool saved;
+    std::string printed;
+};
+
+SaveOutcome saveSmallPicture()
+{
+    const std::vector<unsigned char> pixels(2 * 2 * 3, 99);
+    testing::internal::CaptureStdout();
+    try {
+        const bool saved = saveViewPicture(2, 2, pixels.data());
+        return {saved, testing::internal::GetCapturedStdout()};
+    } catch (const std::exception& exception) {
+        return {false, testing::internal::GetCapturedStdout() + "an exception left it: " + exception.what()};
+    }
+}
+
+// Expects one line naming `directory` and saying `reason`, and no picture.
+void expectOneFailureLine(const SaveOutcome& outcome, const std::string& directory, const std::string& reason)
+{
+    EXPECT_FALSE(outcome.saved);
+    const std::string start = "Couldn't save the view to " + directory;
+    EXPECT_EQ(outcome.printed.compare(0, start.size(), start), 0) << outcome.printed;
+    EXPECT_NE(outcome.printed.find(": " + reason + "\n"), std::string::npos) << outcome.printed;
+    EXPECT_EQ(std::count(outcome.printed.begin(), outcome.printed.end(), '\n'), 1) << outcome.printed;
+}
+
+}  // namespace
+
+// Pictures directories the file system cannot examine: each gives its one line, and the program goes on.
+TEST(ViewShot, AnUnusablePicturesDirectoryGivesOneLine)
+{
+    TempDirectory root;
+    const std::string loop = root.path + "/loop";
+    std::filesystem::create_directory_symlink(loop, loop);
+    std::string longValue = root.path;
+    while (longValue.size() < 5000)
+        longValue += "/" + std::string(200, 'd');
+    writeText(root.path + "/file", "");
+    const struct {
+        const char* what;
+        std::string directory, reason;
+    } cases[] = {
+        {"a symbolic-link loop", loop, "Too many levels of symbolic links"},
+        {"a value of 5000 characters", longValue, "File name too long"},
+        {"a name of 300 bytes", root.path + "/" + std::string(300, 'n'), "File name too long"},
+        {"a file in its place", root.path + "/file", "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedVariable pictures("XDG_PICTURES_DIR", c.directory.c_str());
+        expectOneFailureLine(saveSmallPicture(), c.directory, c.reason);
+    }
+}
+
+// The working directory, when nothing else names one, deeper than the longest path the system takes.
+TEST(ViewShot, AWorkingDirectoryDeeperThanThePathLimitGivesOneLine)
+{
+    TempDirectory root;
+    TempDirectory home;   // no user-dirs.dirs
+    ScopedVariable homeVariable("HOME", home.path.c_str());
+    ScopedVariable config("XDG_CONFIG_HOME", nullptr);
+    ScopedVariable pictures("XDG_PICTURES_DIR", nullptr);
+    const std::filesystem::path kept = std::filesystem::current_path();
+    const std::string level(250, 'w');
+    std::filesystem::current_path(root.path);
+    int depth = 0;
+    for (; depth < 20; ++depth) {   // 5000 characters: each step relative, as no absolute name fits
+        std::filesystem::create_directory(level);
+        std::filesystem::current_path(level);
+    }
+    const SaveOutcome outcome = saveSmallPicture();
+    // Back up and clear the tree one level at a time: no path that long can name it.
+    for (; depth > 0; --depth) {
+        std::filesystem::current_path("..");
+        std::filesystem::remove_all(level);
+    }
+    std::filesystem::current_path(kept);
+    // The absolute name, too long to be opened, was in the line; it begins with the temporary folder.
+    expectOneFailureLine(outcome, root.path + "/" + level, "File name too long");
+}
+
+// Permissions that keep the program out. Run as root, which no permission stops, they are skipped.
+TEST(ViewShot, APicturesDirectoryWithoutPermissionGivesOneLine)
+{
+    TempDirectory root;
+    const std::string probe = root.path + "/probe";
+    std::filesystem::create_directory(probe);
+    std::filesystem::permissions(probe, std::filesystem::perms::none);
+    std::error_code refused;
+    std::filesystem::directory_iterator(probe, refused);
+    std::filesystem::permissions(probe, std::filesystem::perms::owner_all);
+    if (!refused)
+        GTEST_SKIP() << "permission checks do not apply to this user (root)";
+    const struct {
+        const char* what;
+        std::filesystem::perms mode;
+    } cases[] = {
+        {"mode 000", std::filesystem::perms::none},
+        {"mode 444: readable, not searchable", std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                   std::filesystem::perms::others_read},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string directory = root.path + "/Pictures";
+        std::filesystem::create_directory(directory);
+        std::filesystem::permissions(directory, c.mode);
+        ScopedVariable pictures("XDG_PICTURES_DIR", directory.c_str());
+        const SaveOutcome outcome = saveSmallPicture();
+        std::filesystem::permissions(directory, std::filesystem::perms::owner_all);
+        expectOneFailureLine(outcome, directory, "Permission denied");
+        std::filesystem::remove_all(directory);
+    }
+}
+
+// A temporary file of a save that was killed neither counts as a picture nor stays: one whose process
+// has gone, or one older than any save takes, is removed at the next save; a running save's stays.
+TEST(ViewShot, TemporaryFilesOfKilledSavesAreRemovedAtTheNextSave)
+{
+    TempDirectory directory;
+    ScopedVariable pictures("XDG_PICTURES_DIR", directory.path.c_str());
+    const std::string running = std::to_string(processId());
+    const std::string gone = "2147483647";   // above any process id the system gives out
+    const struct {
+        std::string name;
+        bool old, kept;
+    } files[] = {
+        {".quorvex-" + gone + "-0.part", false, false},
+        {".quorvex-" + running + "-7.part", true, false},
+        {".quorvex-" + running + "-8.part", false, true},   // a save under way
+        {".quorvex-" + gone + "-0.partial", false, true},   // not a name of ours
+        {".quorvex-x-0.part", true, true},
+        {"quorvex-" + gone + "-0.part", true, true},
+    };
+    for (const auto& f : files) {
+        writeText(directory.path + "/" + f.name, "cut short");
+        if (f.old)
+            std::filesystem::last_write_time(directory.path + "/" + f.name,
+                                             std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    const SaveOutcome outcome = saveSmallPicture();
+    ASSERT_TRUE(outcome.saved) << outcome.printed;
+    EXPECT_EQ(outcome.printed.compare(0, 14, "view saved to "), 0) << outcome.printed;
+    for (const auto& f : files)
+        EXPECT_EQ(std::filesystem::exists(directory.path + "/" + f.name), f.kept) << f.name;
+    std::vector<std::string> pictureNames;
+    for (const std::string& name : filesIn(directory.path))
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+            pictureNames.push_back(name);
+    EXPECT_EQ(pictureNames.size(), 1u);
+
+    long id = 0;
+    EXPECT_TRUE(isTemporaryName(".quorvex-12-0.part", id));
+    EXPECT_EQ(id, 12);
+    for (const char* other : {".quorvex--0.part", ".quorvex-12-.part", ".quorvex-12.part", ".quorvex-1-2-3.part",
+                              ".quorvex-99999999999-0.part", "quorvex-20260615-120405.png"})
+        EXPECT_FALSE(isTemporaryName(other, id)) << other;
 }

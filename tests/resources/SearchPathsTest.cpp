@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "resources/SearchPaths.h"
+#include "world/Platform.h"
 
 namespace {
 
@@ -149,5 +150,5 @@ TEST_F(SearchPathsTest, EachFolderOnceUnderItsFirstSpelling)
 TEST_F(SearchPathsTest, FolderOfTheRunningTestProgram)
 {
     // The tests run from the build folder, where the test program lies.
-    EXPECT_TRUE(fs::exists(executableFolder() + "/unit_tests"));
+    EXPECT_TRUE(fs::exists(programFolder() + "/unit_tests") || fs::exists(programFolder() + "/unit_tests.exe"));
 }

@@ -45,6 +45,13 @@ __attribute__((constructor)) static void setUp(void)
     const char* slow = getenv("SWAPCOUNT_SLOW_MS");
     if (path)
         countFd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    /* In a program started with a standard stream closed the file would take that number: moved above
+       them, the program finds the stream closed as it was started. */
+    if (countFd >= 0 && countFd <= 2) {
+        const int moved = fcntl(countFd, F_DUPFD, 3);
+        close(countFd);
+        countFd = moved;
+    }
     if (slow)
         slowMs = atof(slow);
     mark = getenv("SWAPCOUNT_MARK") != NULL;
