@@ -114,12 +114,19 @@ say "$setup"
 # The tests under Wine, in a virtual display: a fresh Wine prefix for the unit tests, then the packages'
 # end-to-end test (it makes prefixes of its own).
 
-export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all
-rm -rf "$WINEPREFIX"
+# The prefix lies outside the tree: its dosdevices/z: leads to /, which no search of the tree may follow.
+wine_home="$(mktemp -d)"
+trap 'WINEPREFIX="$wine_home/prefix" wineserver -k 2>/dev/null; rm -rf "$wine_home"' EXIT
+export WINEPREFIX="$wine_home/prefix" WINEDEBUG=-all
 say "making a Wine prefix for the unit tests"
 wineboot -i > /dev/null 2>&1 && wineserver -w
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build" --output-on-failure -j"${CTEST_JOBS:-4}" || status=1
+# ctest names the skipped tests; the reason each gave is in its log (the line after "Skipped").
+say "skipped under Wine, with their reasons:"
+awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
+     /: Skipped\r?$/ { getline reason; sub(/\r$/, "", reason); print "  " name ": " reason }' \
+    "$build/Testing/Temporary/LastTest.log"
 wineserver -k 2>/dev/null || true
 bash "$root/tests/e2e/windows/packages.sh" "$zip" "$setup" || status=1
 exit "$status"
