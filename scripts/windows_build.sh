@@ -117,7 +117,9 @@ say "$setup"
 # The prefix lies outside the tree: its dosdevices/z: leads to /, which no search of the tree may follow.
 wine_home="$(mktemp -d)"
 trap 'WINEPREFIX="$wine_home/prefix" wineserver -k 2>/dev/null; rm -rf "$wine_home"' EXIT
-export WINEPREFIX="$wine_home/prefix" WINEDEBUG=-all
+# A home of its own too, so that Wine links no folder of the prefix into the caller's.
+mkdir "$wine_home/home"
+export WINEPREFIX="$wine_home/prefix" WINEDEBUG=-all HOME="$wine_home/home"
 say "making a Wine prefix for the unit tests"
 wineboot -i > /dev/null 2>&1 && wineserver -w
 status=0
