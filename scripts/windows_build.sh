@@ -3,7 +3,8 @@
 # cross-compiled with mingw-w64 against FLTK 1.4 and GLEW built from Debian's source packages.
 # Usage: scripts/windows_build.sh [--test] [build-dir]   (default build-dir: build-windows)
 #   --test  also build the unit tests and run them under Wine, then the packages' end-to-end test
-# FLTK and GLEW are built once into build-dir/deps; a second run builds only what changed.
+# FLTK, GLEW and GoogleTest are built once into build-dir/deps; a second run builds only what changed.
+# JOBS=N limits the parallel compiles, CTEST_JOBS=N (default 4) the tests run at once under Wine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-windows"
@@ -15,7 +16,6 @@ while [ $# -gt 0 ]; do
     *) build="$(mkdir -p "$1" && cd "$1" && pwd)"; shift ;;
   esac
 done
-# JOBS limits parallel compiles (the default: one per processor).
 jobs="${JOBS:-$(nproc)}"
 deps="$build/deps"
 toolchain="$root/cmake/WindowsToolchain.cmake"
