@@ -8,7 +8,7 @@
 
 #define FLTK_BEFORE_1_4 (FL_MAJOR_VERSION == 1 && FL_MINOR_VERSION < 4)
 
-#if !FLTK_BEFORE_1_4 && !defined(_WIN32)
+#if !FLTK_BEFORE_1_4
 #include <X11/Xatom.h>
 namespace {
 
@@ -55,7 +55,7 @@ bool fltkScalesWindows()
 
 bool onWayland()
 {
-#if FLTK_BEFORE_1_4 || defined(_WIN32)
+#if FLTK_BEFORE_1_4
     return false;
 #else
     fl_open_display();
@@ -65,9 +65,7 @@ bool onWayland()
 
 bool desktopTakesFullScreen()
 {
-#if defined(_WIN32)
-    return true;
-#elif FLTK_BEFORE_1_4
+#if FLTK_BEFORE_1_4
     return Fl_X::ewmh_supported();
 #else
     return onWayland() || x11WindowManagerTakesFullScreen();
@@ -76,9 +74,7 @@ bool desktopTakesFullScreen()
 
 void useXDisplay(_XDisplay* display)
 {
-#if defined(_WIN32)
-    (void)display;
-#elif FLTK_BEFORE_1_4
+#if FLTK_BEFORE_1_4
     fl_open_display(display);
 #else
     fl_x11_use_display(display);

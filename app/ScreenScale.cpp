@@ -44,11 +44,7 @@ float layoutScale()
     fl_open_display();
     // Where FLTK 1.4 reads it: the resources on the root window or, without them, ~/.Xdefaults, with
     // XENVIRONMENT's file over them.
-#ifdef _WIN32
-    return 1;
-#else
     return desktopScale(XGetDefault(fl_display, "Xft", "dpi"), std::getenv("FLTK_SCALING_FACTOR"));
-#endif
 }
 
 int scaled(int length, float scale)
