@@ -1,4 +1,4 @@
-// FLTK 1.3 and 1.4 behind the calls of app/FltkCompat.h.
+// FLTK 1.3 and 1.4, and FLTK on X11 (or Wayland) and on Windows, behind the calls of app/FltkCompat.h.
 #include "app/FltkCompat.h"
 
 #include <FL/Fl.H>
@@ -7,8 +7,14 @@
 #include <FL/x.H>
 
 #define FLTK_BEFORE_1_4 (FL_MAJOR_VERSION == 1 && FL_MINOR_VERSION < 4)
+// The window system: X11 (with Wayland under FLTK 1.4) everywhere but on Windows, which has neither.
+#ifdef _WIN32
+#define FLTK_ON_X11 0
+#else
+#define FLTK_ON_X11 1
+#endif
 
-#if !FLTK_BEFORE_1_4
+#if FLTK_ON_X11 && !FLTK_BEFORE_1_4
 #include <X11/Xatom.h>
 namespace {
 
@@ -55,7 +61,7 @@ bool fltkScalesWindows()
 
 bool onWayland()
 {
-#if FLTK_BEFORE_1_4
+#if FLTK_BEFORE_1_4 || !FLTK_ON_X11
     return false;
 #else
     fl_open_display();
@@ -65,7 +71,9 @@ bool onWayland()
 
 bool desktopTakesFullScreen()
 {
-#if FLTK_BEFORE_1_4
+#if !FLTK_ON_X11
+    return true;   // Windows makes any window full screen
+#elif FLTK_BEFORE_1_4
     return Fl_X::ewmh_supported();
 #else
     return onWayland() || x11WindowManagerTakesFullScreen();
@@ -74,10 +82,24 @@ bool desktopTakesFullScreen()
 
 void useXDisplay(_XDisplay* display)
 {
-#if FLTK_BEFORE_1_4
+#if !FLTK_ON_X11
+    (void)display;
+#elif FLTK_BEFORE_1_4
     fl_open_display(display);
 #else
     fl_x11_use_display(display);
     fl_open_display();
+#endif
+}
+
+const char* xftDpiResource()
+{
+#if FLTK_ON_X11
+    fl_open_display();
+    // Where FLTK 1.4 reads it: the resources on the root window or, without them, ~/.Xdefaults, with
+    // XENVIRONMENT's file over them.
+    return fl_display ? XGetDefault(fl_display, "Xft", "dpi") : nullptr;
+#else
+    return nullptr;
 #endif
 }

@@ -1,5 +1,5 @@
-// Where FLTK 1.3 and 1.4 differ, for the calls the program makes: the one file that knows which
-// version it is built with.
+// Where FLTK 1.3 and 1.4 differ, and FLTK on X11 and on Windows, for the calls the program makes: the
+// one file that knows which version and which window system it is built with.
 #pragma once
 
 struct _XDisplay;   // Xlib's Display
@@ -17,3 +17,7 @@ bool fltkScalesWindows();
 
 // True when FLTK talks to a Wayland compositor rather than an X server (only FLTK 1.4 can).
 bool onWayland();
+
+// The X display's Xft.dpi resource, opening the display if need be; nullptr when it has none, and where
+// there is no X display (Windows, Wayland).
+const char* xftDpiResource();

@@ -11,7 +11,6 @@
 #include <FL/Fl_Value_Slider.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
-#include <FL/x.H>
 #include "app/FltkCompat.h"
 
 float desktopScale(const char* xftDpi, const char* scalingFactor)
@@ -41,10 +40,7 @@ float layoutScale()
 {
     if (fltkScalesWindows())
         return 1;
-    fl_open_display();
-    // Where FLTK 1.4 reads it: the resources on the root window or, without them, ~/.Xdefaults, with
-    // XENVIRONMENT's file over them.
-    return desktopScale(XGetDefault(fl_display, "Xft", "dpi"), std::getenv("FLTK_SCALING_FACTOR"));
+    return desktopScale(xftDpiResource(), std::getenv("FLTK_SCALING_FACTOR"));
 }
 
 int scaled(int length, float scale)

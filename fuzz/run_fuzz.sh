@@ -17,7 +17,7 @@ mkdir -p "$out/seeds" "$out/corpus" "$out/artifacts"
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -fno-omit-frame-pointer -I"$root" $(fltk-config --cxxflags) \
   "$root/fuzz/tga_fuzz.cpp" "$root/resources/ImageReaders.cpp" "$root"/resources/ImageGate*.cpp \
-  -o "$out/tga_fuzz" $(fltk-config --use-images --ldflags) -lz
+  "$root/world/PlatformPosix.cpp" -o "$out/tga_fuzz" $(fltk-config --use-images --ldflags) -lz -lfontconfig
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -fno-omit-frame-pointer -I"$root" $(fltk-config --cxxflags) "$root/fuzz/image_gate_fuzz.cpp" \
   "$root"/resources/ImageGate*.cpp -o "$out/image_gate_fuzz" $(fltk-config --use-images --ldflags) -lz

@@ -17,6 +17,7 @@
 #include <FL/x.H>
 #include "FakeClock.h"
 #include "GlTestContext.h"
+#include "TestPlatform.h"
 #include "app/MainWindow.h"
 #include "app/ScreenScale.h"
 #include "app/TownViewWidget.h"
@@ -204,7 +205,7 @@ TEST_F(TownViewTest, ProjectionTakesTheFieldOfViewAndTheViewsShape)
 {
     open(new KelObject("Fly", &nameCounter));
     const float aspect = 760.0f / 605.0f;
-    const float near = 1, far = 60000;
+    const float nearPlane = 1, farPlane = 60000;
     struct Case { int fieldOfView; float focal; };   // focal = 1 / tan(fieldOfView / 2)
     const Case cases[] = {{45, 2.4142136f}, {90, 1}};
     for (const Case& c : cases) {
@@ -213,8 +214,8 @@ TEST_F(TownViewTest, ProjectionTakesTheFieldOfViewAndTheViewsShape)
         drawFrame();
         float m[16];
         glGetFloatv(GL_PROJECTION_MATRIX, m);
-        const float expected[16] = {c.focal / aspect, 0, 0, 0, 0, c.focal, 0, 0, 0, 0, (far + near) / (near - far), -1,
-                                    0, 0, 2 * far * near / (near - far), 0};
+        const float expected[16] = {c.focal / aspect, 0, 0, 0, 0, c.focal, 0, 0, 0, 0, (farPlane + nearPlane) / (nearPlane - farPlane), -1,
+                                    0, 0, 2 * farPlane * nearPlane / (nearPlane - farPlane), 0};
         for (int i = 0; i < 16; ++i)
             EXPECT_NEAR(m[i], expected[i], 1e-6) << "element " << i;
     }
@@ -586,6 +587,8 @@ TEST_F(TownViewTest, EveryControlShowsAtEverySize)
 // inside the window.
 TEST_F(TownViewTest, LeastSizeIsAppliedOnShowingAndXDecidesAfter)
 {
+    if (onWindows)
+        GTEST_SKIP() << "size hints and a resize sent to the window system's server are X11's";
     for (float scale : {1.0f, 2.0f}) {
         SCOPED_TRACE(testing::Message() << "scale " << scale);
         const auto S = [scale](int length) { return scaled(length, scale); };
@@ -593,28 +596,25 @@ TEST_F(TownViewTest, LeastSizeIsAppliedOnShowingAndXDecidesAfter)
         showAt(scale, 300, 800);   // as -geometry 300x800 would
         EXPECT_EQ(mw.window->w(), leastW);
         EXPECT_EQ(mw.window->h(), S(800));
-        XSizeHints hints{};
-        long supplied = 0;
-        ASSERT_TRUE(XGetWMNormalHints(fl_display, fl_xid(mw.window), &hints, &supplied));
-        EXPECT_TRUE(hints.flags & PMinSize);
-        EXPECT_EQ(hints.min_width, leastW);
-        EXPECT_EQ(hints.min_height, leastH);
+        int hintedW = 0, hintedH = 0;
+        ASSERT_TRUE(x11LeastSize(mw.window, hintedW, hintedH));
+        EXPECT_EQ(hintedW, leastW);
+        EXPECT_EQ(hintedH, leastH);
 
         const int width = S(330), height = S(480);
         ASSERT_LT(width, leastW);
         ASSERT_LT(height, leastH);
-        XResizeWindow(fl_display, fl_xid(mw.window), width, height);
-        XSync(fl_display, False);
+        x11Resize(mw.window, width, height);
         for (int i = 0; i < 100 && (mw.window->w() != width || mw.window->h() != height); ++i)
             Fl::wait(0.05);
         for (int i = 0; i < 5; ++i)
             Fl::check();
         ASSERT_EQ(mw.window->w(), width);
         ASSERT_EQ(mw.window->h(), height);
-        XWindowAttributes inX{};
-        XGetWindowAttributes(fl_display, fl_xid(mw.window), &inX);
-        EXPECT_EQ(inX.width, width) << "the window was sized again behind X's back";
-        EXPECT_EQ(inX.height, height);
+        int inXW = 0, inXH = 0;
+        x11Size(mw.window, inXW, inXH);
+        EXPECT_EQ(inXW, width) << "the window was sized again behind X's back";
+        EXPECT_EQ(inXH, height);
         expectEveryControlInside(mw);
         EXPECT_EQ(mw.townView->x() + mw.townView->w() + S(mainLayout::margin), mw.window->child(1)->x());
         closeWindow();

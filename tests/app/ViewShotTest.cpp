@@ -1,7 +1,6 @@
 // The screenshot keys' file: its name from the time, its directory from the environment or the user's
 // user-dirs.dirs, written whole or not at all and never over an earlier file, and a PNG that FLTK reads
 // back top row first with the colours written.
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,22 +11,17 @@
 #include <chrono>
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/resource.h>
 #include <FL/Fl_PNG_Image.H>
 
 #include "app/ViewShot.h"
 #include "world/Platform.h"
+#include "TestPlatform.h"
 
 namespace {
 
 struct TempDirectory {
     std::string path;
-    TempDirectory()
-    {
-        char pattern[] = "/tmp/viewshot-XXXXXX";
-        path = mkdtemp(pattern);
-    }
+    TempDirectory() : path(makeTempFolder("viewshot")) {}
     ~TempDirectory() { std::filesystem::remove_all(path); }
 };
 
@@ -59,18 +53,9 @@ struct ScopedVariable {
         const char* old = std::getenv(variable);
         wasSet = old != nullptr;
         kept = old ? old : "";
-        if (value)
-            setenv(variable, value, 1);
-        else
-            unsetenv(variable);
+        setVariable(variable, value);
     }
-    ~ScopedVariable()
-    {
-        if (wasSet)
-            setenv(name.c_str(), kept.c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
+    ~ScopedVariable() { setVariable(name.c_str(), wasSet ? kept.c_str() : nullptr); }
 };
 
 }  // namespace
@@ -143,6 +128,8 @@ TEST(ViewShot, PicturesDirectoryFromUserDirs)
 
 TEST(ViewShot, DirectoryFromTheEnvironmentUserDirsOrTheWorkingDirectory)
 {
+    if (onWindows)
+        GTEST_SKIP() << "Windows has a Pictures folder of its own; the XDG user directories are Linux's";
     TempDirectory home;
     const std::string working = std::filesystem::current_path().string();
     std::filesystem::create_directories(home.path + "/.config");
@@ -228,16 +215,14 @@ TEST(ViewShot, AFailedWriteLeavesNoFile)
     unsigned state = 12345;
     for (unsigned char& value : pixels)
         value = static_cast<unsigned char>((state = state * 1103515245 + 12345) >> 16);
-    rlimit kept{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
-    rlimit small = kept;
-    small.rlim_cur = 1000;
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);   // a write past the limit then fails with EFBIG
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    PngWrite result;
     std::string reason;
-    const PngWrite result = writeRgbPng(directory.path + "/shot.png", 64, 64, pixels.data(), reason);
-    setrlimit(RLIMIT_FSIZE, &kept);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        FileSizeLimit limit(1000);
+        if (!limit.applied)
+            GTEST_SKIP() << "no limit on a file's size can be set here (Windows)";
+        result = writeRgbPng(directory.path + "/shot.png", 64, 64, pixels.data(), reason);
+    }
     EXPECT_EQ(result, PngWrite::failed);
     EXPECT_NE(reason.find("File too large"), std::string::npos) << reason;
     EXPECT_TRUE(filesIn(directory.path).empty());
@@ -278,6 +263,8 @@ void expectOneFailureLine(const SaveOutcome& outcome, const std::string& directo
 // Pictures directories the file system cannot examine: each gives its one line, and the program goes on.
 TEST(ViewShot, AnUnusablePicturesDirectoryGivesOneLine)
 {
+    if (onWindows)
+        GTEST_SKIP() << "the Pictures folder is Windows' own there, and these faults are Linux's";
     TempDirectory root;
     const std::string loop = root.path + "/loop";
     std::filesystem::create_directory_symlink(loop, loop);
@@ -304,6 +291,8 @@ TEST(ViewShot, AnUnusablePicturesDirectoryGivesOneLine)
 // The working directory, when nothing else names one, deeper than the longest path the system takes.
 TEST(ViewShot, AWorkingDirectoryDeeperThanThePathLimitGivesOneLine)
 {
+    if (onWindows)
+        GTEST_SKIP() << "the Pictures folder is Windows' own there, never the working directory";
     TempDirectory root;
     TempDirectory home;   // no user-dirs.dirs
     ScopedVariable homeVariable("HOME", home.path.c_str());
@@ -338,8 +327,8 @@ TEST(ViewShot, APicturesDirectoryWithoutPermissionGivesOneLine)
     std::error_code refused;
     std::filesystem::directory_iterator(probe, refused);
     std::filesystem::permissions(probe, std::filesystem::perms::owner_all);
-    if (!refused)
-        GTEST_SKIP() << "permission checks do not apply to this user (root)";
+    if (!refused || onWindows)
+        GTEST_SKIP() << "permission bits do not keep this user out (root), or the Pictures folder is Windows' own";
     const struct {
         const char* what;
         std::filesystem::perms mode;
@@ -365,6 +354,8 @@ TEST(ViewShot, APicturesDirectoryWithoutPermissionGivesOneLine)
 // has gone, or one older than any save takes, is removed at the next save; a running save's stays.
 TEST(ViewShot, TemporaryFilesOfKilledSavesAreRemovedAtTheNextSave)
 {
+    if (onWindows)
+        GTEST_SKIP() << "the save goes into Windows' own Pictures folder, which a test must not fill";
     TempDirectory directory;
     ScopedVariable pictures("XDG_PICTURES_DIR", directory.path.c_str());
     const std::string running = std::to_string(processId());

@@ -34,13 +34,14 @@ GateResult check(Gate gate, const std::string& bytes)
 // Whatever `write` puts into a FILE*, as a string.
 std::string written(const std::function<void(FILE*)>& write)
 {
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&buffer, &size);
+    FILE* file = std::tmpfile();
+    if (!file)
+        return "";
     write(file);
+    std::string bytes(static_cast<size_t>(std::ftell(file)), '\0');
+    std::rewind(file);
+    bytes.resize(std::fread(&bytes[0], 1, bytes.size(), file));
     std::fclose(file);
-    std::string bytes(buffer, size);
-    free(buffer);
     return bytes;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include "TestPlatform.h"
 #include <jpeglib.h>
 #include <png.h>
 
@@ -23,8 +24,7 @@ struct TempDir {
     std::string path;
     TempDir()
     {
-        char pattern[] = "/tmp/imgreaders-XXXXXX";
-        path = mkdtemp(pattern);
+        path = makeTempFolder("imgreaders");
     }
     ~TempDir() { std::filesystem::remove_all(path); }
     std::string file(const std::string& name) const { return path + "/" + name; }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include "TestPlatform.h"
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -24,8 +25,7 @@ struct TempTree {
     TempTree(const Texts& folders, const Texts& files,
              const std::vector<std::pair<std::string, std::string>>& links = {})
     {
-        char pattern[] = "/tmp/searchpaths-XXXXXX";
-        root = fs::canonical(mkdtemp(pattern)).string();
+        root = makeTempFolder("searchpaths");
         for (const std::string& folder : folders)
             fs::create_directories(root + "/" + folder);
         for (const std::string& file : files)

@@ -1,6 +1,7 @@
 // Tests of the shader loader (search order, reading, comment stripping, failure reports) and of
 // the four shipped shader pairs (active uniforms, and what some of them draw).
 #include <gtest/gtest.h>
+#include "TestPlatform.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -28,8 +29,7 @@ class TempWorkDir {
 public:
     TempWorkDir()
     {
-        char pattern[] = "/tmp/shaderloader-XXXXXX";
-        path = mkdtemp(pattern);
+        path = makeTempFolder("shaderloader");
         char* old = getcwd(nullptr, 0);
         oldDir = old;
         free(old);
@@ -158,12 +158,14 @@ TEST(ShaderLinesTest, FilesAboveTheBoundCountAsUnreadable)
 // good); a symlink to a regular file is read through.
 TEST(ShaderLinesTest, OnlyRegularFilesAreRead)
 {
+    if (onWindows)
+        GTEST_SKIP() << "FIFOs, devices and symbolic links as made here are Linux's";
     namespace fs = std::filesystem;
     TempWorkDir dir;
     shaderPaths = defaultShaderPaths;
     for (const char* name : {"fifo.vert", "folder.vert", "dangling.vert", "loop.vert", "device.vert"})
         dir.write(std::string("Shaders/") + name, "from Shaders");
-    ASSERT_EQ(0, mkfifo("fifo.vert", 0644));
+    ASSERT_TRUE(makeFifo("fifo.vert"));
     fs::create_directory("folder.vert");
     fs::create_symlink("nowhere.vert", "dangling.vert");
     fs::create_symlink("loop.vert", "loop.vert");

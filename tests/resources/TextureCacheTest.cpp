@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "GlTestContext.h"
+#include "TestPlatform.h"
 #include "resources/SearchPaths.h"
 #include "resources/TextureCache.h"
 
@@ -32,8 +33,7 @@ protected:
         GlTest::SetUp();
         savedDirectory = std::filesystem::current_path().string();
         savedPaths = texturePaths;
-        char pattern[] = "/tmp/texcache-XXXXXX";
-        root = mkdtemp(pattern);
+        root = makeTempFolder("texcache");
         std::filesystem::create_directories(root + "/Textures/Textures");
         std::filesystem::create_directories(root + "/below");
         ASSERT_EQ(chdir(root.c_str()), 0);
@@ -71,31 +71,25 @@ protected:
     void rewriteKeepingIdentity(const std::string& path, const Bytes& bytes)
     {
         const std::string full = root + "/" + path;
-        struct stat before, after;
-        ASSERT_EQ(stat(full.c_str(), &before), 0);
+        const std::filesystem::file_time_type before = modifiedOf(path);
+        const auto sizeBefore = std::filesystem::file_size(full);
         FILE* file = std::fopen(full.c_str(), "r+b");
         ASSERT_NE(file, nullptr);
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
-        setModified(path, before.st_mtim);
-        ASSERT_EQ(stat(full.c_str(), &after), 0);
-        ASSERT_EQ(after.st_ino, before.st_ino);
-        ASSERT_EQ(after.st_size, before.st_size);
-        ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-        ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        setModified(path, before);
+        ASSERT_EQ(std::filesystem::file_size(full), sizeBefore);
+        ASSERT_EQ(modifiedOf(path), before);
     }
 
-    void setModified(const std::string& path, timespec modified)
+    void setModified(const std::string& path, std::filesystem::file_time_type modified)
     {
-        const timespec times[2] = {modified, modified};
-        ASSERT_EQ(utimensat(AT_FDCWD, (root + "/" + path).c_str(), times, 0), 0);
+        std::filesystem::last_write_time(root + "/" + path, modified);
     }
 
-    timespec modifiedOf(const std::string& path)
+    std::filesystem::file_time_type modifiedOf(const std::string& path)
     {
-        struct stat status;
-        EXPECT_EQ(stat((root + "/" + path).c_str(), &status), 0);
-        return status.st_mtim;
+        return std::filesystem::last_write_time(root + "/" + path);
     }
 
     static GLint boundTexture()
@@ -292,19 +286,18 @@ TEST_F(TextureCacheTest, AFailedFileIsReadAgainOnlyOnceItChanges)
     };
     const Case cases[] = {
         {"staleTime.bmp", kRefusedBmp, [&](const std::string& p) {
-             timespec later = modifiedOf(p);
-             later.tv_nsec = (later.tv_nsec + 1) % 1000000000;
-             setModified(p, later);
+             // 100 ns: the finest step NTFS keeps, and far within a second.
+             setModified(p, modifiedOf(p) + std::chrono::nanoseconds(100));
          }, "Textures/Textures"},
         {"staleSize.bmp", kNotRgbBmp, [&](const std::string& p) {
-             const timespec modified = modifiedOf(p);
+             const auto modified = modifiedOf(p);
              Bytes longer = kGoodBmp;
              longer.push_back(0);   // bytes after the pixels are never read
              writeBytes(p, longer);
              setModified(p, modified);
          }, "Textures/Textures"},
         {"staleInode.bmp", kRefusedBmp, [&](const std::string& p) {
-             const timespec modified = modifiedOf(p);
+             const auto modified = modifiedOf(p);
              writeBytes(p + ".new", kGoodBmp);
              setModified(p + ".new", modified);
              fs::rename(root + "/" + p + ".new", root + "/" + p);
@@ -339,9 +332,11 @@ TEST_F(TextureCacheTest, AFailedFileIsReadAgainOnlyOnceItChanges)
 // A symlink to a regular file is read through.
 TEST_F(TextureCacheTest, OnlyRegularFilesAreRead)
 {
+    if (onWindows)
+        GTEST_SKIP() << "FIFOs, devices and symbolic links as made here are Linux's";
     namespace fs = std::filesystem;
     const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> notFiles = {
-        {"fifoTex.tga", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"fifoTex.tga", [](const std::string& p) { ASSERT_TRUE(makeFifo(p)); }},
         {"dirTex.tga", [](const std::string& p) { fs::create_directory(p); }},
         {"danglingTex.tga", [](const std::string& p) { fs::create_symlink("nowhere.tga", p); }},
         {"loopTex.tga", [](const std::string& p) { fs::create_symlink("loopTex.tga", p); }},

@@ -28,12 +28,12 @@
 #include <zlib.h>
 #include <jpeglib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include "world/GL.h"
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include "DisplayConnection.h"
+#include "TestPlatform.h"
 #include "app/MainWindow.h"
 #include "app/TownViewWidget.h"
 #include "world/Clock.h"
@@ -334,7 +334,7 @@ void damageFile(const DamageCase& c, const fs::path& path, const fs::path& textu
         break;
     case Damage::Fifo:      // nothing ever writes to it: opening it for reading would wait for good
         fs::remove(path);
-        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+        ASSERT_TRUE(makeFifo(path.string()));
         break;
     case Damage::LoopingSymlink:   // the file links to a second link that points back to it
         fs::remove(path);
@@ -608,8 +608,8 @@ struct TownRun {
 void runTown(const DamageCase* c, TownRun& run)
 {
     // The data sits one level down, so that ".." (the case directory itself) holds nothing to fall back on.
-    char pattern[] = "/tmp/damaged-data-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string pattern = makeTempFolder("damaged-data");
+    ASSERT_NE(pattern, "");
     const fs::path top = pattern, dir = top / "run";
     const fs::path textures = fs::path(SOURCE_DIR) / "Textures/Textures", shaders = fs::path(SOURCE_DIR) / "Shaders";
     fs::create_directories(dir / "Textures");
@@ -622,22 +622,15 @@ void runTown(const DamageCase* c, TownRun& run)
 
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        setenv(kChildVariable, dir.c_str(), 1);
-        execl("/proc/self/exe", "unit_tests", filter.c_str(), static_cast<char*>(nullptr));
-        std::_Exit(4);
-    }
-    waitpid(pid, &run.status, 0);
+    const ChildRun child = runTestsInAChild(filter, kChildVariable, dir.string());
+    ASSERT_TRUE(child.ran);
+    run.status = child.status;
     run.out = readFile(dir / "out.txt");
     run.err = readFile(dir / "err.txt");
     run.result = lines(readFile(dir / "result.txt"));
     run.context = "output of the town:\n" + run.out.substr(0, 6000) + "\nstandard error:\n" + run.err.substr(0, 3000);
     fs::remove_all(top);
-    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
-        << "the town crashed or failed (status " << run.status << ")\n" << run.context;
+    ASSERT_TRUE(child.succeeded) << "the town crashed or failed (status " << run.status << ")\n" << run.context;
     ASSERT_GE(run.result.size(), 4u) << run.context;
 }
 
@@ -649,6 +642,8 @@ TEST_P(DamagedData, TownStartsReportsAndKeepsDrawing)
 {
     if (const char* dir = std::getenv(kChildVariable))
         std::_Exit(runChild(dir));
+    if (onWindows)
+        GTEST_SKIP() << "each case runs the town in a child process made with fork, which Windows has not";
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs a display: run under xvfb-run";
 
     const DamageCase& c = GetParam();

@@ -1,8 +1,8 @@
 // Height-map terrain: face and vertex normals, the emitted grid and the display list built once.
 #include <cmath>
-#include <dlfcn.h>
 #include "FeedbackCapture.h"
 #include "GlTestContext.h"
+#include "TestPlatform.h"
 #include "app/FrameState.h"
 #include "resources/SearchPaths.h"
 #include "resources/TextureCache.h"
@@ -15,8 +15,8 @@ static bool gluHasNoText = false;
 extern "C" const GLubyte* gluErrorString(GLenum code)
 {
     using GluErrorString = const GLubyte* (*)(GLenum);
-    static const auto glu = reinterpret_cast<GluErrorString>(dlsym(RTLD_NEXT, "gluErrorString"));
-    return gluHasNoText ? nullptr : glu(code);
+    static const auto glu = reinterpret_cast<GluErrorString>(nextDefinitionOf("gluErrorString"));
+    return gluHasNoText || !glu ? nullptr : glu(code);
 }
 
 TEST(HeightMapNormals, FaceNormalsAndTheDiagonalNeighbourRule)
@@ -104,6 +104,8 @@ TEST_F(HeightMapTestDrawing, ListBuiltOnceWithSmoothedNormalsAndCellTextures)
     EXPECT_EQ(terrain.displayList, list);
 
     // Where GLU has no text, the line is empty.
+    if (onWindows)
+        GTEST_SKIP() << "GLU is a DLL on Windows: the test cannot stand in for its gluErrorString";
     HeightMapTest noText;
     gluHasNoText = true;
     testing::internal::CaptureStdout();

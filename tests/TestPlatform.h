@@ -1,0 +1,134 @@
+// What the tests do differently on Linux and on Windows, in one place: temporary folders, environment
+// variables, FIFOs and a limit on file size. A test that cannot apply on one of them asks here and
+// skips with its reason.
+#pragma once
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#ifdef _WIN32
+#include <stdlib.h>
+#else
+#include <csignal>
+#include <dlfcn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+// True in the Windows build (run under Wine here).
+#ifdef _WIN32
+constexpr bool onWindows = true;
+#else
+constexpr bool onWindows = false;
+#endif
+
+// A new empty folder in the system's temporary folder, named <prefix>-<number>, with '/' between the
+// parts of its path on both systems; "" when none could be made.
+inline std::string makeTempFolder(const std::string& prefix)
+{
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    if (error)
+        return "";
+    std::random_device seed;
+    std::mt19937 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path folder = base / (prefix + "-" + std::to_string(random() % 1000000000));
+        if (std::filesystem::create_directory(folder, error))
+            return std::filesystem::canonical(folder, error).generic_string();
+    }
+    return "";
+}
+
+// Sets an environment variable; nullptr unsets it.
+inline void setVariable(const char* name, const char* value)
+{
+#ifdef _WIN32
+    _putenv_s(name, value ? value : "");   // "" removes it
+#else
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+#endif
+}
+
+// Makes a FIFO at path; false where the system has none (Windows).
+inline bool makeFifo(const std::string& path)
+{
+#ifdef _WIN32
+    (void)path;
+    return false;
+#else
+    return mkfifo(path.c_str(), 0644) == 0;
+#endif
+}
+
+// While it lives, a write that makes a file of this process larger than `bytes` fails (EFBIG) instead of
+// raising SIGXFSZ. `applied` is false where the system sets no such limit (Windows).
+struct FileSizeLimit {
+    bool applied = false;
+#ifdef _WIN32
+    explicit FileSizeLimit(long) {}
+#else
+    rlimit kept{};
+    void (*keptHandler)(int) = SIG_DFL;
+    explicit FileSizeLimit(long bytes)
+    {
+        if (getrlimit(RLIMIT_FSIZE, &kept) != 0)
+            return;
+        rlimit small = kept;
+        small.rlim_cur = bytes;
+        keptHandler = std::signal(SIGXFSZ, SIG_IGN);
+        applied = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &kept);
+        std::signal(SIGXFSZ, keptHandler);
+    }
+#endif
+};
+
+// The definition of a function that the libraries loaded after this program give, for a test that
+// stands in for it; nullptr on Windows, where a program's calls into a DLL cannot be stood in for.
+inline void* nextDefinitionOf(const char* name)
+{
+#ifdef _WIN32
+    (void)name;
+    return nullptr;
+#else
+    return dlsym(RTLD_NEXT, name);
+#endif
+}
+
+// Runs this test program once more in a child process with only the tests `filter` names and the
+// environment variable `name` set to `value`, and waits for it: true when it ran and exited with 0,
+// `status` the wait status. Where the test program cannot start itself so (Windows), `ran` is false.
+struct ChildRun {
+    bool ran = false;
+    bool succeeded = false;
+    int status = 0;
+};
+inline ChildRun runTestsInAChild(const std::string& filter, const char* name, const std::string& value)
+{
+    ChildRun run;
+#ifndef _WIN32
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid < 0)
+        return run;
+    if (pid == 0) {
+        setenv(name, value.c_str(), 1);
+        execl("/proc/self/exe", "unit_tests", filter.c_str(), static_cast<char*>(nullptr));
+        std::_Exit(4);
+    }
+    run.ran = waitpid(pid, &run.status, 0) == pid;
+    run.succeeded = run.ran && WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0;
+#else
+    (void)filter, (void)name, (void)value;
+#endif
+    return run;
+}
