@@ -7,10 +7,18 @@
 #include <random>
 #include <string>
 #ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>   // FLTK's headers bring it into the tests on Windows anyway
 #include <stdlib.h>
 #else
 #include <csignal>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -92,14 +100,15 @@ struct FileSizeLimit {
 #endif
 };
 
-// The definition of a function that the libraries loaded after this program give, for a test that
-// stands in for it; nullptr on Windows, where a program's calls into a DLL cannot be stood in for.
-inline void* nextDefinitionOf(const char* name)
+// The library's own definition of a function that the test program defines too, to stand in for it:
+// the next one after the program's (Linux), or the one `windowsLibrary` exports (Windows).
+inline void* libraryDefinitionOf(const char* name, const char* windowsLibrary)
 {
 #ifdef _WIN32
-    (void)name;
-    return nullptr;
+    const HMODULE library = LoadLibraryA(windowsLibrary);
+    return library ? reinterpret_cast<void*>(GetProcAddress(library, name)) : nullptr;
 #else
+    (void)windowsLibrary;
     return dlsym(RTLD_NEXT, name);
 #endif
 }
@@ -131,4 +140,63 @@ inline ChildRun runTestsInAChild(const std::string& filter, const char* name, co
     (void)filter, (void)name, (void)value;
 #endif
     return run;
+}
+
+// Ends the process after `seconds` (SIGALRM), so that a child that hangs cannot hold up the test run;
+// nothing where there is no such alarm (Windows, where no child runs).
+inline void endAfter(unsigned seconds)
+{
+#ifdef _WIN32
+    (void)seconds;
+#else
+    alarm(seconds);
+#endif
+}
+
+// A file's modification time in nanoseconds since 1970, as finely as the file system keeps it, and setting it:
+// std::filesystem keeps whole seconds only under mingw-w64. False when the system refuses.
+inline bool modificationTime(const std::string& path, long long& nanoseconds)
+{
+#ifdef _WIN32
+    const std::wstring wide = std::filesystem::u8path(path).wstring();
+    const HANDLE file = CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    FILETIME written;
+    const bool read = file != INVALID_HANDLE_VALUE && GetFileTime(file, nullptr, nullptr, &written);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    // 100 ns steps since 1601; 11644473600 s later comes 1970, where the nanoseconds count from.
+    const long long ticks = static_cast<long long>((static_cast<unsigned long long>(written.dwHighDateTime) << 32) |
+                                                   written.dwLowDateTime);
+    nanoseconds = (ticks - 116444736000000000LL) * 100;
+    return read;
+#else
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+        return false;
+    nanoseconds = static_cast<long long>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    return true;
+#endif
+}
+
+inline bool setModificationTime(const std::string& path, long long nanoseconds)
+{
+#ifdef _WIN32
+    const std::wstring wide = std::filesystem::u8path(path).wstring();
+    const HANDLE file = CreateFileW(wide.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const unsigned long long ticks = static_cast<unsigned long long>(nanoseconds / 100 + 116444736000000000LL);
+    FILETIME written;
+    written.dwLowDateTime = static_cast<DWORD>(ticks);
+    written.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    const bool set = SetFileTime(file, nullptr, nullptr, &written);
+    CloseHandle(file);
+    return set;
+#else
+    const timespec times[2] = {{nanoseconds / 1000000000, nanoseconds % 1000000000},
+                               {nanoseconds / 1000000000, nanoseconds % 1000000000}};
+    return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+#endif
 }

@@ -59,6 +59,8 @@ protected:
 
 TEST_F(SearchPathsTest, DefaultsFirstThenTheFoldersNextToTheProgramThenTheRepository)
 {
+    if (onWindows)
+        GTEST_SKIP() << "the layouts here are Linux's (share/quorvex, symbolic links); on Windows the data lies beside the exe";
     const Texts defaultTextures = {".", "..", "Textures/Textures", "../Textures/Textures"};
     const Texts defaultShaders = {".", "..", "Shaders", "../Shaders"};
     const Texts repository = {"repo/Textures/Textures", "repo/Shaders"};
@@ -124,6 +126,8 @@ TEST_F(SearchPathsTest, DefaultsFirstThenTheFoldersNextToTheProgramThenTheReposi
 // ".." are one folder.
 TEST_F(SearchPathsTest, EachFolderOnceUnderItsFirstSpelling)
 {
+    if (onWindows)
+        GTEST_SKIP() << "it needs a symbolic link to a folder, which Wine does not make";
     TempTree tree({"build", "Textures/Textures", "Shaders", "home"}, {}, {{"home/Shaders", "Shaders"}});
     const BuildTree built = {tree.root, tree.root + "/build"};
     struct Case {

@@ -40,17 +40,16 @@ public:
     {
         EXPECT_EQ(0, chdir(oldDir.c_str()));
         shaderPaths = savedPaths;
-        std::string command = "rm -rf '" + path + "'";
-        EXPECT_EQ(0, std::system(command.c_str()));
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+        EXPECT_FALSE(error) << error.message();
     }
     // Writes text into a file below the temporary directory, making its directory first.
     void write(const std::string& relative, const std::string& text) const
     {
         std::string::size_type slash = relative.rfind('/');
-        if (slash != std::string::npos) {
-            std::string command = "mkdir -p '" + path + "/" + relative.substr(0, slash) + "'";
-            ASSERT_EQ(0, std::system(command.c_str()));
-        }
+        if (slash != std::string::npos)
+            std::filesystem::create_directories(path + "/" + relative.substr(0, slash));
         std::ofstream out(path + "/" + relative, std::ios::binary);
         out << text;
     }

@@ -71,7 +71,7 @@ protected:
     void rewriteKeepingIdentity(const std::string& path, const Bytes& bytes)
     {
         const std::string full = root + "/" + path;
-        const std::filesystem::file_time_type before = modifiedOf(path);
+        const long long before = modifiedOf(path);
         const auto sizeBefore = std::filesystem::file_size(full);
         FILE* file = std::fopen(full.c_str(), "r+b");
         ASSERT_NE(file, nullptr);
@@ -82,14 +82,16 @@ protected:
         ASSERT_EQ(modifiedOf(path), before);
     }
 
-    void setModified(const std::string& path, std::filesystem::file_time_type modified)
+    void setModified(const std::string& path, long long nanoseconds)
     {
-        std::filesystem::last_write_time(root + "/" + path, modified);
+        ASSERT_TRUE(setModificationTime(root + "/" + path, nanoseconds));
     }
 
-    std::filesystem::file_time_type modifiedOf(const std::string& path)
+    long long modifiedOf(const std::string& path)
     {
-        return std::filesystem::last_write_time(root + "/" + path);
+        long long nanoseconds = 0;
+        EXPECT_TRUE(modificationTime(root + "/" + path, nanoseconds));
+        return nanoseconds;
     }
 
     static GLint boundTexture()
@@ -287,7 +289,7 @@ TEST_F(TextureCacheTest, AFailedFileIsReadAgainOnlyOnceItChanges)
     const Case cases[] = {
         {"staleTime.bmp", kRefusedBmp, [&](const std::string& p) {
              // 100 ns: the finest step NTFS keeps, and far within a second.
-             setModified(p, modifiedOf(p) + std::chrono::nanoseconds(100));
+             setModified(p, modifiedOf(p) + 100);
          }, "Textures/Textures"},
         {"staleSize.bmp", kNotRgbBmp, [&](const std::string& p) {
              const auto modified = modifiedOf(p);

@@ -26,13 +26,13 @@
 #include <fcntl.h>
 #include <png.h>
 #include <zlib.h>
-#include <jpeglib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "world/GL.h"
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include "DisplayConnection.h"
+#include <jpeglib.h>   // after FLTK's headers: on Windows they bring basetsd.h, whose INT32 libjpeg then takes
 #include "TestPlatform.h"
 #include "app/MainWindow.h"
 #include "app/TownViewWidget.h"
@@ -41,6 +41,11 @@
 #include "tools/test/hostile/HostilePictures.h"
 
 namespace fs = std::filesystem;
+
+// jpeg_mem_dest's size: unsigned long in libjpeg-turbo, size_t in the libjpeg that FLTK carries.
+template <typename Result, typename Info, typename Buffer, typename Size>
+Size sizeParameterOf(Result (*)(Info, Buffer, Size*));
+using JpegSize = decltype(sizeParameterOf(&jpeg_mem_dest));
 
 namespace {
 
@@ -125,13 +130,13 @@ void writeSmallImage(const fs::path& path, const std::string& ext)
         image.width = w;
         image.height = h;
         image.format = PNG_FORMAT_RGB;
-        ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr));
+        ASSERT_TRUE(png_image_write_to_file(&image, path.string().c_str(), 0, rgb.data(), 0, nullptr));
     } else if (ext == ".jpg") {
         jpeg_compress_struct info;
         jpeg_error_mgr error;
         info.err = jpeg_std_error(&error);
         jpeg_create_compress(&info);
-        FILE* out = std::fopen(path.c_str(), "wb");
+        FILE* out = std::fopen(path.string().c_str(), "wb");
         ASSERT_NE(out, nullptr);
         jpeg_stdio_dest(&info, out);
         info.image_width = w;
@@ -233,7 +238,7 @@ std::string pngWindowTooSmall()
 std::string progressiveJpeg(size_t scans, bool damageLastScan)
 {
     unsigned char* memory = nullptr;
-    unsigned long size = 0;
+    JpegSize size = 0;
     jpeg_compress_struct info;
     jpeg_error_mgr error;
     info.err = jpeg_std_error(&error);
@@ -299,7 +304,7 @@ std::string bmp(int32_t width, int32_t height, int depth, uint32_t compression, 
 void writeSparse(const fs::path& path, const std::string& start, uint64_t size)
 {
     writeFile(path, start);
-    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(size)), 0);
+    fs::resize_file(path, size);
 }
 
 // Applies the damage to the copy of the file at path; the source directories supply the replacements.
@@ -462,7 +467,7 @@ int runChild(const char* dir)
     const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(out, 1);
     dup2(err, 2);
-    alarm(240);   // a blocked alert or a hang ends the child instead of the test run
+    endAfter(240);   // a blocked alert or a hang ends the child instead of the test run
 
     if (!openDisplayPatiently())
         return 5;

@@ -15,8 +15,8 @@ static bool gluHasNoText = false;
 extern "C" const GLubyte* gluErrorString(GLenum code)
 {
     using GluErrorString = const GLubyte* (*)(GLenum);
-    static const auto glu = reinterpret_cast<GluErrorString>(nextDefinitionOf("gluErrorString"));
-    return gluHasNoText || !glu ? nullptr : glu(code);
+    static const auto glu = reinterpret_cast<GluErrorString>(libraryDefinitionOf("gluErrorString", "glu32.dll"));
+    return gluHasNoText ? nullptr : glu(code);
 }
 
 TEST(HeightMapNormals, FaceNormalsAndTheDiagonalNeighbourRule)
@@ -104,8 +104,6 @@ TEST_F(HeightMapTestDrawing, ListBuiltOnceWithSmoothedNormalsAndCellTextures)
     EXPECT_EQ(terrain.displayList, list);
 
     // Where GLU has no text, the line is empty.
-    if (onWindows)
-        GTEST_SKIP() << "GLU is a DLL on Windows: the test cannot stand in for its gluErrorString";
     HeightMapTest noText;
     gluHasNoText = true;
     testing::internal::CaptureStdout();
