@@ -3,7 +3,8 @@
 # cross-compiled with mingw-w64 against FLTK 1.4 and GLEW built from Debian's source packages.
 # Usage: scripts/windows_build.sh [--test] [build-dir]   (default build-dir: build-windows)
 #   --test  also build the unit tests and run them under Wine, then the packages' end-to-end test
-# FLTK and GLEW are built once into build-dir/deps; a second run builds only what changed.
+# FLTK, GLEW and GoogleTest are built once into build-dir/deps; a second run builds only what changed.
+# JOBS=N limits the parallel compiles, CTEST_JOBS=N (default 4) the tests run at once under Wine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-windows"
@@ -15,7 +16,6 @@ while [ $# -gt 0 ]; do
     *) build="$(mkdir -p "$1" && cd "$1" && pwd)"; shift ;;
   esac
 done
-# JOBS limits parallel compiles (the default: one per processor).
 jobs="${JOBS:-$(nproc)}"
 deps="$build/deps"
 toolchain="$root/cmake/WindowsToolchain.cmake"
@@ -114,12 +114,21 @@ say "$setup"
 # The tests under Wine, in a virtual display: a fresh Wine prefix for the unit tests, then the packages'
 # end-to-end test (it makes prefixes of its own).
 
-export WINEPREFIX="$build/wine-prefix" WINEDEBUG=-all
-rm -rf "$WINEPREFIX"
+# The prefix lies outside the tree: its dosdevices/z: leads to /, which no search of the tree may follow.
+wine_home="$(mktemp -d)"
+trap 'WINEPREFIX="$wine_home/prefix" wineserver -k 2>/dev/null; rm -rf "$wine_home"' EXIT
+# A home of its own too, so that Wine links no folder of the prefix into the caller's.
+mkdir "$wine_home/home"
+export WINEPREFIX="$wine_home/prefix" WINEDEBUG=-all HOME="$wine_home/home"
 say "making a Wine prefix for the unit tests"
 wineboot -i > /dev/null 2>&1 && wineserver -w
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$build" --output-on-failure -j"${CTEST_JOBS:-4}" || status=1
+# ctest names the skipped tests; the reason each gave is in its log (the line after "Skipped").
+say "skipped under Wine, with their reasons:"
+awk '/^[0-9]+\/[0-9]+ Test: / { name = $3 }
+     /: Skipped\r?$/ { getline reason; sub(/\r$/, "", reason); print "  " name ": " reason }' \
+    "$build/Testing/Temporary/LastTest.log"
 wineserver -k 2>/dev/null || true
 bash "$root/tests/e2e/windows/packages.sh" "$zip" "$setup" || status=1
 exit "$status"

@@ -137,7 +137,7 @@ manifest=$(wrestool -x --raw -t 24 "$exe")
 grep -q '<dpiAwareness [^>]*>PerMonitorV2' <<< "$manifest" || fail "the manifest asks for no per-monitor DPI awareness"
 grep -q '<activeCodePage [^>]*>UTF-8<' <<< "$manifest" || fail "the manifest sets no UTF-8 code page"
 version=$(basename "$(dirname "$exe")"); version=${version#quorvex-}
-wrestool -x --raw -t 16 "$exe" | strings -el | grep -qx "$version" || fail "no version $version in the version resource"
+wrestool -x --raw -t 16 "$exe" | x86_64-w64-mingw32-strings -el | grep -qx "$version" || fail "no version $version in the version resource"
 [ "$(wrestool -l -t 14 "$exe" | wc -l)" -eq 1 ] || fail "quorvex.exe has no icon"
 start "$exe" zip
 picture start.png
