@@ -28,7 +28,8 @@ scripts=("$build/cmake_install.cmake")
 for ((i = 0; i < ${#scripts[@]}; i++)); do
     while IFS= read -r included; do scripts+=("$included"); done < <(sed -n 's/^ *include("\(.*\)")$/\1/p' "${scripts[i]}")
 done
-grep -ho '"/[^"]*"' "${scripts[@]}" | tr -d '"' | sed 's|/$||' | sort -u > "$work/quoted.txt"
+# The included scripts themselves are no installed files (CMake 4's Ninja graph lists them as outputs).
+grep -ho '"/[^"]*"' "${scripts[@]}" | tr -d '"' | sed 's|/$||' | grep -v '/cmake_install\.cmake$' | sort -u > "$work/quoted.txt"
 comm -12 "$work/quoted.txt" "$work/made.txt" > "$work/installed-made.txt"
 grep -qxF "$build/quorvex" "$work/installed-made.txt" ||
     fail "the program is not among the built files the install scripts name: $(cat "$work/installed-made.txt")"
