@@ -1,6 +1,9 @@
 // FLTK 1.3 and 1.4, and FLTK on X11 (or Wayland) and on Windows, behind the calls of app/FltkCompat.h.
 #include "app/FltkCompat.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Window.H>
@@ -150,4 +153,24 @@ const char* xftDpiResource()
 #else
     return nullptr;
 #endif
+}
+
+namespace {
+
+void printMessage(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+}   // namespace
+
+void printToolkitMessages()
+{
+    Fl::warning = printMessage;
+    Fl::error = printMessage;
 }

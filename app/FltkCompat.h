@@ -32,3 +32,7 @@ void giveOwnSurface(Fl_Widget& widget);
 // The X display's Xft.dpi resource, opening the display if need be; nullptr when it has none, and where
 // there is no X display (Windows, Wayland).
 const char* xftDpiResource();
+
+// Has FLTK's warnings and errors printed on standard error, one line each, as FLTK does on X11: on
+// Windows its default shows each in a message box, which would stop the town until it is clicked.
+void printToolkitMessages();

@@ -3,6 +3,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include "app/CommandLine.h"
+#include "app/FltkCompat.h"
 #include "app/GlSupport.h"
 #include "app/MainWindow.h"
 #include "app/TownViewWidget.h"
@@ -11,6 +12,7 @@
 int main(int argc, char** argv)
 {
     prepareStandardStreams();   // before anything opens a file or the display connection
+    printToolkitMessages();
     const int status = handleCommandLine(argc, argv, stdout, stderr);
     if (status >= 0)   // --help, --version or a mistake
         return status;
