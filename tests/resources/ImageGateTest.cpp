@@ -52,6 +52,10 @@ std::string written(const std::function<void(FILE*)>& write)
 }
 
 const GateVerdict kRefused = GateVerdict::Refused, kNotRgb = GateVerdict::NotRgb, kPassed = GateVerdict::Passed;
+// The gate follows the libjpeg it is built with: libjpeg 9 (FLTK's bundled copy, in the Windows build)
+// reads a few damaged files that libjpeg-turbo refuses, and refuses luma 4 x 1 in progressive files.
+const bool kLibjpeg9 = JPEG_LIB_VERSION >= 90;
+const GateVerdict kRefusedByTurbo = kLibjpeg9 ? kPassed : kRefused;
 
 struct GateCase {
     std::string what;
@@ -574,8 +578,8 @@ TEST(JpegGate, FindsWhatTheDecoderWouldFailOnInAnyMarker)
         {"refinement by two bits", withByte(progressive, 0xDA, -1, 7 + 2 * 1, 0x20), kRefused},
         {"bit position 14", withByte(progressive, 0xDA, 1, 7 + 2 * 1, 0x0E), kRefused},
         {"scan of an unknown component", withByte(progressive, 0xDA, -1, 5, 9), kRefused},
-        {"component twice in a scan", withByte(progressive, 0xDA, 0, 7, byteOf(progressive, segment(progressive, 0xDA).at + 5)), kRefused},
-        {"components out of the frame's order", withByte(withByte(progressive, 0xDA, 0, 5, 2), 0xDA, 0, 7, 1), kRefused},
+        {"component twice in a scan", withByte(progressive, 0xDA, 0, 7, byteOf(progressive, segment(progressive, 0xDA).at + 5)), kRefusedByTurbo},
+        {"components out of the frame's order", withByte(withByte(progressive, 0xDA, 0, 5, 2), 0xDA, 0, 7, 1), kRefusedByTurbo},
         {"AC scan with an undefined table", withByte(progressive, 0xDA, -1, 6, 0x03), kRefused},
         {"DC refinement, which needs no table", withByte(progressive, 0xDA, 6, 6, 0x33), kPassed},
         {"undefined Huffman table", withByte(baseline, 0xDA, 0, 6, 0x33), kRefused},
@@ -605,7 +609,7 @@ TEST(JpegGate, FindsWhatTheDecoderWouldFailOnInAnyMarker)
         {"Huffman segment with a byte to spare", inserted(baseline, 0xDA, huffman(0x02, 1, 5, 1)), kRefused},
         {"quantisation table", inserted(baseline, 0xDA, dqt2), kPassed},
         {"quantisation table of precision 2 (read as 16-bit)", inserted(baseline, 0xDA, dqtPrecision2), kPassed},
-        {"quantisation table cut short", inserted(baseline, 0xDA, dqtShort), kRefused},
+        {"quantisation table cut short", inserted(baseline, 0xDA, dqtShort), kRefusedByTurbo},
         {"restart interval of 3 bytes", inserted(baseline, 0xDA, std::string("\xFF\xDD\x00\x05\x00\x01\x00", 7)), kRefused},
         {"no scan", baseline.substr(0, segment(baseline, 0xDA).at) + "\xFF\xD9", kRefused},
         // One broken field each, in a file otherwise sound.
@@ -682,7 +686,8 @@ TEST(JpegGate, PassesEverySamplingLibjpegDecodes)
                 for (bool progressive : {false, true})
                     cases.push_back({"luma " + std::to_string(across) + " x " + std::to_string(down) +
                                          (progressive ? ", progressive" : ""),
-                                     jpegFile(35, 21, progressive, JCS_RGB, 0, across, down), kPassed});
+                                     jpegFile(35, 21, progressive, JCS_RGB, 0, across, down),
+                                     kLibjpeg9 && progressive && across == 4 && down == 1 ? kRefused : kPassed});
     expectCases(jpegGate, cases);
 }
 
