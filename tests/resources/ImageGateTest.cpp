@@ -94,7 +94,10 @@ Decoded decodedByFltk(Gate gate, const std::string& bytes)
     }
     close(fd);
     void (*warning)(const char*, ...) = Fl::warning;
-    Fl::warning = quiet;   // the decoders' complaints about a file they fail on
+    void (*error)(const char*, ...) = Fl::error;
+    // The decoders' complaints about a file they fail on; FLTK 1.4's BMP reader reports a short file as
+    // an error, which on Windows is a message box that waits for a click.
+    Fl::warning = Fl::error = quiet;
     std::unique_ptr<Fl_RGB_Image> image;
     if (gate == pngGate)
         image = std::make_unique<Fl_PNG_Image>(path);
@@ -103,6 +106,7 @@ Decoded decodedByFltk(Gate gate, const std::string& bytes)
     else
         image = std::make_unique<Fl_BMP_Image>(path);
     Fl::warning = warning;
+    Fl::error = error;
     unlink(path);
     const bool pixels = image->w() > 0 && image->h() > 0 && image->count() > 0 && image->data()[0];
     return {image->w(), image->h(), pixels ? image->d() : 0};
