@@ -16,7 +16,10 @@
 #define NOMINMAX
 #endif
 #include <windows.h>   // FLTK's headers bring it into the tests on Windows anyway
+#include <fcntl.h>
+#include <io.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #else
 #include <csignal>
 #include <dlfcn.h>
@@ -50,6 +53,28 @@ inline std::string makeTempFolder(const std::string& prefix)
             return std::filesystem::canonical(folder, error).generic_string();
     }
     return "";
+}
+
+// A new temporary file open for reading and writing in binary, removed when it is closed; nullptr when
+// none could be made. On Windows a unique name opened exclusively: under Wine, test processes run at
+// once were seen reading each other's std::tmpfile bytes.
+inline std::FILE* temporaryFile()
+{
+#ifdef _WIN32
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    std::random_device seed;
+    for (int attempt = 0; !error && attempt < 100; ++attempt) {
+        const std::wstring name = (base / ("test-" + std::to_string(seed()) + ".tmp")).wstring();
+        const int fd = _wopen(name.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_TEMPORARY,
+                              _S_IREAD | _S_IWRITE);
+        if (fd >= 0)
+            return _fdopen(fd, "w+b");
+    }
+    return nullptr;
+#else
+    return std::tmpfile();
+#endif
 }
 
 // Sets an environment variable; nullptr unsets it.

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "TestPlatform.h"   // before libjpeg, whose INT32 gives way to windows.h's
 #include <FL/Fl.H>
 #include <FL/Fl_BMP_Image.H>
 #include <FL/Fl_JPEG_Image.H>
@@ -29,7 +30,7 @@ using Gate = GateResult (*)(FILE*, long);
 // The bytes as a real file: a seek past its end succeeds there, as it does for the program's files.
 GateResult check(Gate gate, const std::string& bytes)
 {
-    FILE* file = std::tmpfile();
+    FILE* file = temporaryFile();
     if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
         return {};
     const GateResult result = gate(file, kLargestImageSide);
@@ -40,7 +41,7 @@ GateResult check(Gate gate, const std::string& bytes)
 // Whatever `write` puts into a FILE*, as a string.
 std::string written(const std::function<void(FILE*)>& write)
 {
-    FILE* file = std::tmpfile();
+    FILE* file = temporaryFile();
     if (!file)
         return "";
     write(file);
@@ -53,7 +54,7 @@ std::string written(const std::function<void(FILE*)>& write)
 
 const GateVerdict kRefused = GateVerdict::Refused, kNotRgb = GateVerdict::NotRgb, kPassed = GateVerdict::Passed;
 // The gate follows the libjpeg it is built with: libjpeg 9 (FLTK's bundled copy, in the Windows build)
-// reads a few damaged files that libjpeg-turbo refuses, and refuses luma 4 x 1 in progressive files.
+// reads a few damaged files that libjpeg-turbo refuses.
 const bool kLibjpeg9 = JPEG_LIB_VERSION >= 90;
 const GateVerdict kRefusedByTurbo = kLibjpeg9 ? kPassed : kRefused;
 
@@ -690,8 +691,7 @@ TEST(JpegGate, PassesEverySamplingLibjpegDecodes)
                 for (bool progressive : {false, true})
                     cases.push_back({"luma " + std::to_string(across) + " x " + std::to_string(down) +
                                          (progressive ? ", progressive" : ""),
-                                     jpegFile(35, 21, progressive, JCS_RGB, 0, across, down),
-                                     kLibjpeg9 && progressive && across == 4 && down == 1 ? kRefused : kPassed});
+                                     jpegFile(35, 21, progressive, JCS_RGB, 0, across, down), kPassed});
     expectCases(jpegGate, cases);
 }
 
