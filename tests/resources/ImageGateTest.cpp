@@ -722,6 +722,17 @@ std::string coreBmp(int width, int height, int depth, size_t paletteBytes, size_
            std::string(dataBytes, '\x01');
 }
 
+// The file's data, from its data offset on, as run-length pairs of `length` pixels of colour 1.
+std::string withRuns(std::string file, char length)
+{
+    const size_t start = byteOf(file, 10) | byteOf(file, 11) << 8 | byteOf(file, 12) << 16 | size_t(byteOf(file, 13)) << 24;
+    for (size_t i = start; i + 1 < file.size(); i += 2) {
+        file[i] = length;
+        file[i + 1] = 1;
+    }
+    return file;
+}
+
 std::string withDataOffset(std::string file, uint32_t offset)
 {
     return file.replace(10, 4, le32(offset));
@@ -767,7 +778,10 @@ TEST(BmpGate, ChecksHeaderPaletteAndData)
         {"negative width", bmp(-3, 5, 24, 0, 0, 0, 60), kRefused},
         {"height -2^31", bmp(3, INT32_MIN, 24, 0, 0, 0, 60), kRefused},
         // Run-length: 255 pixels per 2-byte run at best; 1000 x 1000 needs 7844 bytes.
-        {"RLE8 1000 x 1000 in 7844 bytes", bmp(1000, 1000, 8, 1, 0, 1024, 7844), kPassed},
+        {"RLE8 1000 x 1000 in 7844 bytes", withRuns(bmp(1000, 1000, 8, 1, 0, 1024, 7844), char(255)), kPassed},
+        // Runs of one pixel end long before the image: FLTK 1.3 reads zeros past the end, 1.4 fails there.
+        {"RLE8 1000 x 1000 in 7844 bytes of one-pixel runs", bmp(1000, 1000, 8, 1, 0, 1024, 7844),
+         FL_API_VERSION >= 10400 ? kRefused : kPassed},
         {"RLE8 1000 x 1000 in 7842 bytes", bmp(1000, 1000, 8, 1, 0, 1024, 7842), kRefused},
         {"RLE8 rows top first", bmp(4, -4, 8, 1, 0, 1024, 64), kRefused},
         {"RLE8 at 4 bits", bmp(4, 4, 4, 1, 0, 64, 64), kRefused},
