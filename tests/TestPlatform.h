@@ -1,6 +1,6 @@
-// What the tests do differently on Linux and on Windows, in one place: temporary folders, environment
-// variables, FIFOs, a limit on file size, child runs of the test program, an alarm and peak memory. A test that cannot apply on one of them asks here and
-// skips with its reason.
+// What the tests do differently on Linux and on Windows, in one place: temporary folders and files,
+// environment variables, FIFOs, a limit on file size, child runs of the test program, an alarm and peak
+// memory. A test that cannot apply on one of them asks here and skips with its reason.
 #pragma once
 #include <cstdio>
 #include <cstdlib>
