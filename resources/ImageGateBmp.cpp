@@ -3,11 +3,80 @@
 // sizes and depth it gives (FLTK 1.3.8 and 1.4.4 alike).
 #include "resources/ImageGate.h"
 
+#include <algorithm>
 #include <cstdint>
+
+#include <FL/Enumerations.H>
 
 #include "resources/ImageGateBytes.h"
 
 using namespace imageGate;
+
+namespace {
+
+// Whether the run-length data after the headers holds every byte Fl_BMP_Image 1.4 reads for the image,
+// followed as it walks the runs: an end-of-line mark skips nothing, an end-of-image mark ends only its
+// row (the next row reads on with a run of one), a delta is dx * dy rows of colour 0. FLTK 1.4 fails with
+// an error at the end of the file (in 4-bit data it can loop there for good); 1.3 reads zeros past it.
+bool runsHoldTheImage(FILE* file, long available, long long width, long long height, bool fourBit)
+{
+    long long used = 0;
+    const auto next = [&] {
+        ++used;
+        const int c = std::getc(file);
+        return c == EOF ? 0 : c;
+    };
+    const auto skip = [&](long long bytes) {
+        used += bytes;
+        return used <= available && std::fseek(file, static_cast<long>(bytes), SEEK_CUR) == 0;
+    };
+    long long repeat = 0;
+    bool absolute = false;
+    int align = 0;
+    for (long long y = 0; y < height; ++y) {
+        bool highNibble = true;   // 4-bit: the next pixel is a byte's high nibble, read with its byte
+        for (long long x = width; x > 0;) {
+            if (repeat == 0) {
+                if (!skip(align))
+                    return false;
+                align = 0;
+                if ((repeat = next()) == 0) {
+                    repeat = next();
+                    if (used > available)
+                        return false;
+                    if (repeat == 0)
+                        continue;   // end of line
+                    if (repeat == 1)
+                        break;      // end of image: the rest of this row
+                    if (repeat == 2) {
+                        repeat = static_cast<long long>(next()) * next() * width;
+                        absolute = false;
+                        if (repeat == 0)   // FLTK counts down past 0: colour 0 to the end
+                            repeat = width * height;
+                    } else {
+                        absolute = true;
+                        align = fourBit ? ((4 - (repeat & 3)) / 2) & 1 : (2 - (repeat & 1)) & 1;
+                    }
+                } else {
+                    absolute = false;
+                    next();   // the run's colour
+                }
+                if (used > available)
+                    return false;
+            }
+            const long long n = std::min(repeat, x);
+            if (absolute && !skip(fourBit ? (highNibble ? (n + 1) / 2 : n / 2) : n))
+                return false;
+            if (fourBit && n % 2)
+                highNibble = !highNibble;
+            repeat -= n;
+            x -= n;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 GateResult bmpGate(FILE* file, long largestSide)
 {
@@ -65,6 +134,10 @@ GateResult bmpGate(FILE* file, long largestSide)
     const uint64_t needed = runLength ? (pixels + 254) / 255 * 2
                                       : (static_cast<uint64_t>(width) * depth + 31) / 32 * 4 * static_cast<uint64_t>(height);
     if (needed > static_cast<uint64_t>(length) - dataStart)
+        return {};
+    if (FL_API_VERSION >= 10400 && runLength &&
+        (std::fseek(file, static_cast<long>(dataStart), SEEK_SET) != 0 ||
+         !runsHoldTheImage(file, length - static_cast<long>(dataStart), width, height, compression == 2)))
         return {};
     // Fl_BMP_Image reads an uncompressed image of 8 bits or more, wider than 32 / depth pixels, as an
     // icon (half as high, with alpha from a 1-bit mask after the rows) when twice its image size equals

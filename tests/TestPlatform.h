@@ -1,9 +1,11 @@
-// What the tests do differently on Linux and on Windows, in one place: temporary folders, environment
-// variables, FIFOs and a limit on file size. A test that cannot apply on one of them asks here and
-// skips with its reason.
+// What the tests do differently on Linux and on Windows, in one place: temporary folders and files,
+// environment variables, FIFOs, a limit on file size, child runs of the test program, an alarm and peak
+// memory. A test that cannot apply on one of them asks here and skips with its reason.
 #pragma once
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #ifdef _WIN32
@@ -14,7 +16,10 @@
 #define NOMINMAX
 #endif
 #include <windows.h>   // FLTK's headers bring it into the tests on Windows anyway
+#include <fcntl.h>
+#include <io.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #else
 #include <csignal>
 #include <dlfcn.h>
@@ -48,6 +53,28 @@ inline std::string makeTempFolder(const std::string& prefix)
             return std::filesystem::canonical(folder, error).generic_string();
     }
     return "";
+}
+
+// A new temporary file open for reading and writing in binary, removed when it is closed; nullptr when
+// none could be made. On Windows a unique name opened exclusively: under Wine, test processes run at
+// once were seen reading each other's std::tmpfile bytes.
+inline std::FILE* temporaryFile()
+{
+#ifdef _WIN32
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    std::random_device seed;
+    for (int attempt = 0; !error && attempt < 100; ++attempt) {
+        const std::wstring name = (base / ("test-" + std::to_string(seed()) + ".tmp")).wstring();
+        const int fd = _wopen(name.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_TEMPORARY,
+                              _S_IREAD | _S_IWRITE);
+        if (fd >= 0)
+            return _fdopen(fd, "w+b");
+    }
+    return nullptr;
+#else
+    return std::tmpfile();
+#endif
 }
 
 // Sets an environment variable; nullptr unsets it.
@@ -116,6 +143,7 @@ inline void* libraryDefinitionOf(const char* name, const char* windowsLibrary)
 // Runs this test program once more in a child process with only the tests `filter` names and the
 // environment variable `name` set to `value`, and waits for it: true when it ran and exited with 0,
 // `status` the wait status. Where the test program cannot start itself so (Windows), `ran` is false.
+constexpr bool canRunTestsInAChild = !onWindows;
 struct ChildRun {
     bool ran = false;
     bool succeeded = false;
@@ -142,8 +170,8 @@ inline ChildRun runTestsInAChild(const std::string& filter, const char* name, co
     return run;
 }
 
-// Ends the process after `seconds` (SIGALRM), so that a child that hangs cannot hold up the test run;
-// nothing where there is no such alarm (Windows, where no child runs).
+// Ends the process after `seconds` (SIGALRM), so that a test that hangs cannot hold up the test run; 0
+// cancels it. Nothing where there is no such alarm (Windows).
 inline void endAfter(unsigned seconds)
 {
 #ifdef _WIN32
@@ -152,6 +180,40 @@ inline void endAfter(unsigned seconds)
     alarm(seconds);
 #endif
 }
+
+// Peak resident memory from its construction on (Linux: the kernel's high-water mark, reset to the
+// current size). `measured` is false where the system gives no resettable peak (Windows).
+class PeakMemory {
+public:
+#ifdef _WIN32
+    static constexpr const char* unmeasured = "the system resets no peak of resident memory";
+    bool measured = false;
+    long growthKb() const { return 0; }
+#else
+    static constexpr const char* unmeasured = "no /proc/self/clear_refs";
+    PeakMemory()
+    {
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5";
+        reset.close();
+        measured = reset.good() && field("VmHWM:") > 0;
+        startKb = field("VmRSS:");
+    }
+    bool measured = false;
+    long growthKb() const { return field("VmHWM:") - startKb; }
+
+private:
+    long startKb = 0;
+    static long field(const std::string& name)
+    {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.compare(0, name.size(), name) == 0)
+                return std::atol(line.c_str() + name.size());
+        return 0;
+    }
+#endif
+};
 
 // A file's modification time in nanoseconds since 1970, as finely as the file system keeps it, and setting it:
 // std::filesystem keeps whole seconds only under mingw-w64. False when the system refuses.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestPlatform.h"
 #include "app/CommandLine.h"
 
 namespace {
@@ -51,8 +52,8 @@ TEST(CommandLine, StatusAndWhatGoesWhere)
         for (std::string& text : texts)
             argv.push_back(text.data());
         argv.push_back(nullptr);
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
+        std::FILE* out = temporaryFile();
+        std::FILE* err = temporaryFile();
         const std::string label = c.args.empty() ? "(none)" : c.args[0] + (c.args.size() > 1 ? " ..." : "");
 
         EXPECT_EQ(handleCommandLine(static_cast<int>(texts.size()), argv.data(), out, err), c.status) << label;
@@ -77,7 +78,7 @@ TEST(CommandLine, StatusAndWhatGoesWhere)
 
 TEST(CommandLine, HelpListsTheKeysAndControls)
 {
-    std::FILE* out = std::tmpfile();
+    std::FILE* out = temporaryFile();
     printUsage(out);
     const std::string usage = contents(out);
     std::fclose(out);

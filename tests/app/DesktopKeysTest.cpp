@@ -40,7 +40,8 @@ TEST(KeyHelpWindow, ShowsEveryKeyNameWholeAtEveryScale)
             Fl::check();
         int x, y, workW, workH;
         Fl::screen_work_area(x, y, workW, workH, window->x(), window->y());
-        if (window->w() < workW && window->h() < workH) {
+        // With its frame: Windows keeps a window and its frame within the screen, smaller than asked.
+        if (window->decorated_w() < workW && window->decorated_h() < workH) {
             EXPECT_FALSE(list->scrollbar.visible());
             EXPECT_FALSE(list->hscrollbar.visible());
         } else {

@@ -2,6 +2,7 @@
 // the frame rate, the skipped camera object and the main window's widgets.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <typeinfo>
 #include <gtest/gtest.h>   // before X11's headers, whose macros would take its names
@@ -596,6 +597,12 @@ TEST_F(TownViewTest, WindowOpensWithinTheWorkArea)
         Fl::screen_work_area(x, y, workW, workH, mw.window->x(), mw.window->y());
         const int expected[2] = {std::max(std::min(S(mainLayout::windowW), workW), S(mainLayout::minimumW)),
                                  std::max(std::min(S(mainLayout::windowH), workH), S(mainLayout::minimumH))};
+        if (onWindows && (S(mainLayout::minimumW) > workW || S(mainLayout::minimumH) > workH)) {
+            std::printf("scale %g skipped: Windows keeps a window within the screen, below a least size larger "
+                        "than the screen\n", scale);
+            closeWindow();
+            continue;
+        }
         EXPECT_EQ(mw.window->w(), expected[0]);
         EXPECT_EQ(mw.window->h(), expected[1]);
         expectEveryControlInside(mw);

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "TestPlatform.h"   // before libjpeg, whose INT32 gives way to windows.h's
 #include <FL/Fl.H>
 #include <FL/Fl_BMP_Image.H>
 #include <FL/Fl_JPEG_Image.H>
@@ -29,7 +30,7 @@ using Gate = GateResult (*)(FILE*, long);
 // The bytes as a real file: a seek past its end succeeds there, as it does for the program's files.
 GateResult check(Gate gate, const std::string& bytes)
 {
-    FILE* file = std::tmpfile();
+    FILE* file = temporaryFile();
     if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
         return {};
     const GateResult result = gate(file, kLargestImageSide);
@@ -40,7 +41,7 @@ GateResult check(Gate gate, const std::string& bytes)
 // Whatever `write` puts into a FILE*, as a string.
 std::string written(const std::function<void(FILE*)>& write)
 {
-    FILE* file = std::tmpfile();
+    FILE* file = temporaryFile();
     if (!file)
         return "";
     write(file);
@@ -52,6 +53,10 @@ std::string written(const std::function<void(FILE*)>& write)
 }
 
 const GateVerdict kRefused = GateVerdict::Refused, kNotRgb = GateVerdict::NotRgb, kPassed = GateVerdict::Passed;
+// The gate follows the libjpeg it is built with: libjpeg 9 (FLTK's bundled copy, in the Windows build)
+// reads a few damaged files that libjpeg-turbo refuses.
+const bool kLibjpeg9 = JPEG_LIB_VERSION >= 90;
+const GateVerdict kRefusedByTurbo = kLibjpeg9 ? kPassed : kRefused;
 
 struct GateCase {
     std::string what;
@@ -90,7 +95,10 @@ Decoded decodedByFltk(Gate gate, const std::string& bytes)
     }
     close(fd);
     void (*warning)(const char*, ...) = Fl::warning;
-    Fl::warning = quiet;   // the decoders' complaints about a file they fail on
+    void (*error)(const char*, ...) = Fl::error;
+    // The decoders' complaints about a file they fail on; FLTK 1.4's BMP reader reports a short file as
+    // an error, which on Windows is a message box that waits for a click.
+    Fl::warning = Fl::error = quiet;
     std::unique_ptr<Fl_RGB_Image> image;
     if (gate == pngGate)
         image = std::make_unique<Fl_PNG_Image>(path);
@@ -99,6 +107,7 @@ Decoded decodedByFltk(Gate gate, const std::string& bytes)
     else
         image = std::make_unique<Fl_BMP_Image>(path);
     Fl::warning = warning;
+    Fl::error = error;
     unlink(path);
     const bool pixels = image->w() > 0 && image->h() > 0 && image->count() > 0 && image->data()[0];
     return {image->w(), image->h(), pixels ? image->d() : 0};
@@ -574,8 +583,8 @@ TEST(JpegGate, FindsWhatTheDecoderWouldFailOnInAnyMarker)
         {"refinement by two bits", withByte(progressive, 0xDA, -1, 7 + 2 * 1, 0x20), kRefused},
         {"bit position 14", withByte(progressive, 0xDA, 1, 7 + 2 * 1, 0x0E), kRefused},
         {"scan of an unknown component", withByte(progressive, 0xDA, -1, 5, 9), kRefused},
-        {"component twice in a scan", withByte(progressive, 0xDA, 0, 7, byteOf(progressive, segment(progressive, 0xDA).at + 5)), kRefused},
-        {"components out of the frame's order", withByte(withByte(progressive, 0xDA, 0, 5, 2), 0xDA, 0, 7, 1), kRefused},
+        {"component twice in a scan", withByte(progressive, 0xDA, 0, 7, byteOf(progressive, segment(progressive, 0xDA).at + 5)), kRefusedByTurbo},
+        {"components out of the frame's order", withByte(withByte(progressive, 0xDA, 0, 5, 2), 0xDA, 0, 7, 1), kRefusedByTurbo},
         {"AC scan with an undefined table", withByte(progressive, 0xDA, -1, 6, 0x03), kRefused},
         {"DC refinement, which needs no table", withByte(progressive, 0xDA, 6, 6, 0x33), kPassed},
         {"undefined Huffman table", withByte(baseline, 0xDA, 0, 6, 0x33), kRefused},
@@ -605,7 +614,7 @@ TEST(JpegGate, FindsWhatTheDecoderWouldFailOnInAnyMarker)
         {"Huffman segment with a byte to spare", inserted(baseline, 0xDA, huffman(0x02, 1, 5, 1)), kRefused},
         {"quantisation table", inserted(baseline, 0xDA, dqt2), kPassed},
         {"quantisation table of precision 2 (read as 16-bit)", inserted(baseline, 0xDA, dqtPrecision2), kPassed},
-        {"quantisation table cut short", inserted(baseline, 0xDA, dqtShort), kRefused},
+        {"quantisation table cut short", inserted(baseline, 0xDA, dqtShort), kRefusedByTurbo},
         {"restart interval of 3 bytes", inserted(baseline, 0xDA, std::string("\xFF\xDD\x00\x05\x00\x01\x00", 7)), kRefused},
         {"no scan", baseline.substr(0, segment(baseline, 0xDA).at) + "\xFF\xD9", kRefused},
         // One broken field each, in a file otherwise sound.
@@ -713,6 +722,17 @@ std::string coreBmp(int width, int height, int depth, size_t paletteBytes, size_
            std::string(dataBytes, '\x01');
 }
 
+// The file's data, from its data offset on, as run-length pairs of `length` pixels of colour 1.
+std::string withRuns(std::string file, char length)
+{
+    const size_t start = byteOf(file, 10) | byteOf(file, 11) << 8 | byteOf(file, 12) << 16 | size_t(byteOf(file, 13)) << 24;
+    for (size_t i = start; i + 1 < file.size(); i += 2) {
+        file[i] = length;
+        file[i + 1] = 1;
+    }
+    return file;
+}
+
 std::string withDataOffset(std::string file, uint32_t offset)
 {
     return file.replace(10, 4, le32(offset));
@@ -758,7 +778,10 @@ TEST(BmpGate, ChecksHeaderPaletteAndData)
         {"negative width", bmp(-3, 5, 24, 0, 0, 0, 60), kRefused},
         {"height -2^31", bmp(3, INT32_MIN, 24, 0, 0, 0, 60), kRefused},
         // Run-length: 255 pixels per 2-byte run at best; 1000 x 1000 needs 7844 bytes.
-        {"RLE8 1000 x 1000 in 7844 bytes", bmp(1000, 1000, 8, 1, 0, 1024, 7844), kPassed},
+        {"RLE8 1000 x 1000 in 7844 bytes", withRuns(bmp(1000, 1000, 8, 1, 0, 1024, 7844), char(255)), kPassed},
+        // Runs of one pixel end long before the image: FLTK 1.3 reads zeros past the end, 1.4 fails there.
+        {"RLE8 1000 x 1000 in 7844 bytes of one-pixel runs", bmp(1000, 1000, 8, 1, 0, 1024, 7844),
+         FL_API_VERSION >= 10400 ? kRefused : kPassed},
         {"RLE8 1000 x 1000 in 7842 bytes", bmp(1000, 1000, 8, 1, 0, 1024, 7842), kRefused},
         {"RLE8 rows top first", bmp(4, -4, 8, 1, 0, 1024, 64), kRefused},
         {"RLE8 at 4 bits", bmp(4, 4, 4, 1, 0, 64, 64), kRefused},

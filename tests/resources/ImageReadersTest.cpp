@@ -583,15 +583,15 @@ public:
             savedLocpath = locpath;
         if (setlocale(LC_ALL, "tr_TR.UTF-8"))
             return;
-        setenv("LOCPATH", TEST_LOCALE_DIR, 1);
+        setVariable("LOCPATH", TEST_LOCALE_DIR);
         found = setlocale(LC_ALL, "tr_TR.UTF-8") != nullptr;
     }
     ~TurkishLocale()
     {
         if (hadLocpath)
-            setenv("LOCPATH", savedLocpath.c_str(), 1);
+            setVariable("LOCPATH", savedLocpath.c_str());
         else
-            unsetenv("LOCPATH");
+            setVariable("LOCPATH", nullptr);
         setlocale(LC_ALL, savedLocale.c_str());
     }
     bool active() const { return found; }

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "GlTestContext.h"
+#include "TestPlatform.h"
 #include "resources/ImageReaders.h"
 #include "resources/SearchPaths.h"
 #include "resources/ShaderLoader.h"
@@ -31,8 +30,8 @@ std::vector<std::string> filesIn(const std::string& folder, const std::string& s
     return names;
 }
 
-// A folder of nested 200-character names under /tmp holding links to the shipped Textures and Shaders
-// folders, searched alone; the working directory is the top of the tree, with no data of its own. The
+// A folder of nested 200-character names in the temporary folder holding copies of the shipped Textures
+// and Shaders folders (copies, so that removing the tree can never reach the originals), searched alone; the working directory is the top of the tree, with no data of its own. The
 // cache is emptied for the test, so names other tests loaded are read again here.
 class LongDataPathTest : public GlTest {
 protected:
@@ -45,18 +44,19 @@ protected:
 
     void SetUp() override
     {
+        if (onWindows)
+            GTEST_SKIP() << "Windows' narrow file functions take paths of at most 260 characters (MAX_PATH)";
         GlTest::SetUp();
-        char pattern[] = "/tmp/longdata-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        root = makeTempFolder("longdata");
+        ASSERT_FALSE(root.empty());
         data = root;
         while (data.size() < 1000)
             data += "/" + std::string(200, 'd');
         fs::create_directories(data);
-        fs::create_directory_symlink(SOURCE_DIR "/Textures", data + "/Textures");
-        fs::create_directory_symlink(SOURCE_DIR "/Shaders", data + "/Shaders");
+        fs::copy(SOURCE_DIR "/Textures", data + "/Textures", fs::copy_options::recursive);
+        fs::copy(SOURCE_DIR "/Shaders", data + "/Shaders");
         savedDirectory = fs::current_path().string();
-        ASSERT_EQ(chdir(root.c_str()), 0);
+        fs::current_path(root);
         savedTexturePaths = texturePaths;
         savedShaderPaths = shaderPaths;
         savedCache.swap(textureCache);
@@ -64,10 +64,12 @@ protected:
 
     void TearDown() override
     {
+        if (root.empty())
+            return;
         textureCache.swap(savedCache);
         texturePaths = savedTexturePaths;
         shaderPaths = savedShaderPaths;
-        EXPECT_EQ(chdir(savedDirectory.c_str()), 0);
+        fs::current_path(savedDirectory);
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }

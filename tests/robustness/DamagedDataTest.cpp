@@ -11,11 +11,9 @@
 #include <random>
 #include <string>
 #include <vector>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 #include "DamagedFiles.h"
 #include "GlTestContext.h"
+#include "TestPlatform.h"
 #include "resources/SearchPaths.h"
 #include "resources/ShaderLoader.h"
 #include "resources/TextureCache.h"
@@ -29,48 +27,17 @@ namespace {
 const int kFetches = 200;
 const long kHostileBudgetKb = 50 * 1024;
 
-// Peak resident memory from here on (Linux: the kernel's high-water mark, reset to the current size).
-class PeakMemory {
-public:
-    PeakMemory()
-    {
-        std::ofstream reset("/proc/self/clear_refs");
-        reset << "5";
-        reset.close();
-        measured = reset.good() && field("VmHWM:") > 0;
-        startKb = field("VmRSS:");
-    }
-    bool measured = false;
-    long growthKb() const { return field("VmHWM:") - startKb; }
-
-private:
-    long startKb = 0;
-    static long field(const std::string& name)
-    {
-        std::ifstream status("/proc/self/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.compare(0, name.size(), name) == 0)
-                return std::atol(line.c_str() + name.size());
-        return 0;
-    }
-};
-
 // A blocked open (a FIFO read as a file) or a decoder that never returns ends the test process.
 class HangGuard {
 public:
-#ifndef _WIN32
-    HangGuard() { alarm(120); }
-    ~HangGuard() { alarm(0); }
-#endif
+    HangGuard() { endAfter(120); }
+    ~HangGuard() { endAfter(0); }
 };
 
 std::string skipReason(const DamageCase& c)
 {
-#ifdef _WIN32
-    if (c.damage == Damage::Fifo || c.damage == Damage::LoopingSymlink)
+    if (onWindows && (c.damage == Damage::Fifo || c.damage == Damage::LoopingSymlink))
         return "FIFOs and symlinks are POSIX files";
-#endif
-    (void)c;
     return "";
 }
 
@@ -142,7 +109,7 @@ protected:
             printf("peak resident memory grew by %ld kB\n", peak.growthKb());
             EXPECT_LE(peak.growthKb(), kHostileBudgetKb);
         } else {
-            printf("peak resident memory not measured here: no /proc/self/clear_refs\n");
+            printf("peak resident memory not measured here: %s\n", PeakMemory::unmeasured);
         }
         EXPECT_EQ(err.find("contains errors"), std::string::npos) << err;
         EXPECT_EQ(err.find("libpng error"), std::string::npos) << err;

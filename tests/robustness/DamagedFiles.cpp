@@ -12,10 +12,11 @@
 #include <functional>
 #include <random>
 #include <sstream>
+#include "TestPlatform.h"   // before libjpeg, whose INT32 gives way to windows.h's
 #include <png.h>
 #include <zlib.h>
 #include <jpeglib.h>
-#include <sys/stat.h>
+#include <type_traits>
 #include "tools/test/hostile/HostilePictures.h"
 
 namespace fs = std::filesystem;
@@ -69,13 +70,13 @@ void writeSmallImage(const fs::path& path, const std::string& ext)
         image.width = w;
         image.height = h;
         image.format = PNG_FORMAT_RGB;
-        ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr));
+        ASSERT_TRUE(png_image_write_to_file(&image, path.string().c_str(), 0, rgb.data(), 0, nullptr));
     } else if (ext == ".jpg") {
         jpeg_compress_struct info;
         jpeg_error_mgr error;
         info.err = jpeg_std_error(&error);
         jpeg_create_compress(&info);
-        FILE* out = std::fopen(path.c_str(), "wb");
+        FILE* out = std::fopen(path.string().c_str(), "wb");
         ASSERT_NE(out, nullptr);
         jpeg_stdio_dest(&info, out);
         info.image_width = w;
@@ -174,13 +175,20 @@ std::string pngWindowTooSmall()
     });
 }
 
+// jpeg_mem_dest's size: unsigned long in libjpeg-turbo (Debian's), size_t in libjpeg 9 (FLTK's bundled copy).
+template <typename> struct ThirdParameter;
+template <typename R, typename A, typename B, typename C> struct ThirdParameter<R(A, B, C)> {
+    using type = std::remove_pointer_t<C>;
+};
+using MemoryDestinationSize = ThirdParameter<decltype(jpeg_mem_dest)>::type;
+
 // A 16 x 16 progressive JPEG (libjpeg's script, 10 scans) whose last scan is repeated up to `scans`
 // scans; with `damageLastScan`, the last scan's band ends past coefficient 63, which the decoder only
 // finds after decoding all the scans before it.
 std::string progressiveJpeg(size_t scans, bool damageLastScan)
 {
     unsigned char* memory = nullptr;
-    unsigned long size = 0;
+    MemoryDestinationSize size = 0;
     jpeg_compress_struct info;
     jpeg_error_mgr error;
     info.err = jpeg_std_error(&error);
@@ -330,11 +338,7 @@ void damageFile(const DamageCase& c, const fs::path& path, const fs::path& textu
         break;
     case Damage::Fifo:      // nothing ever writes to it: opening it for reading would wait for good
         fs::remove(path);
-#ifdef _WIN32
-        FAIL() << "no FIFOs on Windows";
-#else
-        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
-#endif
+        ASSERT_TRUE(makeFifo(path.string())) << "no FIFOs on this system";
         break;
     case Damage::LoopingSymlink:   // the file links to a second link that points back to it
         fs::remove(path);

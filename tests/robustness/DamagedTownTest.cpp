@@ -4,17 +4,9 @@
 // missing one (DamagedDataTest shows each damaged file gives no record and leaves the binding alone), and
 // a failed pair is its loader's error text; so a few runs cover the table: every texture missing at once,
 // every texture a small valid image, files that are not regular files, and one broken file of each pair.
-// Each run is a child process (fork, then exec of this test alone), since the texture cache and the
+// Each run is a child process (this test alone, started again), since the texture cache and the
 // shader users' tried flags are process-wide; the child writes its findings to files that the parent checks.
 #include <gtest/gtest.h>
-
-#ifdef _WIN32
-TEST(DamagedTown, StartsReportsAndKeepsDrawing)
-{
-    GTEST_SKIP() << "the whole-town runs fork a child process and make a FIFO: POSIX only";
-}
-#else
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -23,14 +15,12 @@ TEST(DamagedTown, StartsReportsAndKeepsDrawing)
 #include <fstream>
 #include <string>
 #include <vector>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include "world/GL.h"
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include "DamagedFiles.h"
 #include "DisplayConnection.h"
+#include "TestPlatform.h"
 #include "app/MainWindow.h"
 #include "app/TownViewWidget.h"
 #include "world/Clock.h"
@@ -86,14 +76,13 @@ void dismissAlert(void*)
 
 int runChild(const char* dir)
 {
-    if (chdir(dir) != 0)
+    std::error_code error;
+    fs::current_path(dir, error);
+    if (error)
         return 3;
-    std::fflush(stdout);
-    const int out = open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, 1);
-    dup2(err, 2);
-    alarm(240);   // a blocked alert or a hang ends the child instead of the test run
+    if (!std::freopen("out.txt", "w", stdout) || !std::freopen("err.txt", "w", stderr))
+        return 3;
+    endAfter(240);   // a blocked alert or a hang ends the child instead of the test run
 
     if (!openDisplayPatiently())
         return 5;
@@ -170,9 +159,8 @@ struct TownRun {
 void runTown(const TownCase& c, TownRun& run)
 {
     // The data sits one level down, so that ".." (the case directory itself) holds nothing to fall back on.
-    char pattern[] = "/tmp/damaged-town-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path top = pattern, dir = top / "run";
+    const fs::path top = makeTempFolder("damaged-town"), dir = top / "run";
+    ASSERT_FALSE(top.empty());
     const fs::path textures = fs::path(SOURCE_DIR) / "Textures/Textures", shaders = fs::path(SOURCE_DIR) / "Shaders";
     fs::create_directories(dir / "Textures");
     fs::copy(textures, dir / "Textures/Textures");
@@ -184,22 +172,14 @@ void runTown(const TownCase& c, TownRun& run)
 
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        setenv(kChildVariable, dir.c_str(), 1);
-        execl("/proc/self/exe", "unit_tests", filter.c_str(), static_cast<char*>(nullptr));
-        std::_Exit(4);
-    }
-    waitpid(pid, &run.status, 0);
+    const ChildRun child = runTestsInAChild(filter, kChildVariable, dir.string());
+    run.status = child.status;
     run.out = readFile(dir / "out.txt");
     run.err = readFile(dir / "err.txt");
     run.result = lines(readFile(dir / "result.txt"));
     run.context = "output of the town:\n" + run.out.substr(0, 6000) + "\nstandard error:\n" + run.err.substr(0, 3000);
     fs::remove_all(top);
-    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0)
-        << "the town crashed or failed (status " << run.status << ")\n" << run.context;
+    ASSERT_TRUE(child.succeeded) << "the town crashed or failed (status " << run.status << ")\n" << run.context;
     ASSERT_GE(run.result.size(), 3u) << run.context;
 }
 
@@ -209,6 +189,8 @@ TEST_P(DamagedTown, StartsReportsAndKeepsDrawing)
 {
     if (const char* dir = std::getenv(kChildVariable))
         std::_Exit(runChild(dir));
+    if (!canRunTestsInAChild)
+        GTEST_SKIP() << "each whole-town run is this test program started again in a child process: POSIX only";
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs a display: run under xvfb-run";
 
     const TownCase& c = GetParam();
@@ -274,5 +256,3 @@ INSTANTIATE_TEST_SUITE_P(Runs, DamagedTown, ::testing::ValuesIn(townCases()),
                          [](const ::testing::TestParamInfo<TownCase>& info) { return info.param.name; });
 
 }  // namespace
-
-#endif
