@@ -43,7 +43,8 @@ private:
 // ends only its row, with a run of one pixel left; a delta is a run of columns * rows * width pixels of
 // colour 0 (none: the rest of the image, read no more); an absolute run's padding is read before the
 // next run; RLE4 reads a byte at every even pixel of a row, so an absolute run's bytes depend on where
-// in the row it starts.
+// in the row it starts. Refusing data that ends early also keeps FLTK 1.4.4's RLE4 loop from reading
+// end-of-line escapes from the end of the file forever.
 bool runsFillImage(RunReader& in, long width, long height, bool fourBit)
 {
     int64_t run = 0;
