@@ -64,6 +64,9 @@ gate_seed() { printf "$(echo "$2" | tr -d ' ' | sed 's/../\\x&/g')" > "$out/gate
 gate_seed png_huge "89504e470d0a1a0a 0000000d 49484452 0000ffff 0000ffff 0802000000 00000000"
 gate_seed bmp_core "424d 3a000000 00000000 1a000000 0c000000 0200 0200 0100 1800 ffffff000000 0000 ff0000ff0000 0000"
 gate_seed bmp_rle8 "424d 00000000 00000000 3e000000 28000000 803e0000 803e0000 0100 0800 01000000 00000000 00000000 00000000 02000000 00000000 00000000 ffffff00 0001"
+# 4 x 4 run-length images that fill every pixel through each kind of run and escape.
+gate_seed bmp_rle8_4x4 "424d 00000000 00000000 3e000000 28000000 04000000 04000000 0100 0800 01000000 00000000 00000000 00000000 02000000 00000000 ffffff00 00000000 0201 0000 000301000100 00020102 0301 0001"
+gate_seed bmp_rle4_4x4 "424d 00000000 00000000 3e000000 28000000 04000000 04000000 0100 0400 02000000 00000000 00000000 00000000 02000000 00000000 ffffff00 00000000 0412 000512345000 0000 0712 0001"
 # Inputs up to 64 KB; a passing file declares at most 512 x 512 pixels, so nothing needs much memory.
 # Leaks count as crashes: the gates' own, and FLTK's on a file the gate lets through (FLTK's PNG class
 # leaks at every file it fails on, which the gate must therefore refuse).

@@ -46,6 +46,7 @@ GateResult pngGate(FILE* file, long largestSide = kLargestImageSide);
 // entropy-coded data, which it fills) passes.
 GateResult jpegGate(FILE* file, long largestSide = kLargestImageSide);
 // BMP: the info header (the 12-byte core one, or Windows' 40-byte one and its longer versions), the
-// palette within what the bit depth allows, the pixel data whole (run-length: 2 bytes per 255 pixels).
+// palette within what the bit depth allows, the pixel data whole (run-length: at least 2 bytes per 255
+// pixels, and runs that fill every pixel as FLTK walks them, before the end of the file).
 // A 32-bit image, and one FLTK reads as an icon with a mask, decode with alpha.
 GateResult bmpGate(FILE* file, long largestSide = kLargestImageSide);

@@ -6,77 +6,92 @@
 #include <algorithm>
 #include <cstdint>
 
-#include <FL/Enumerations.H>
-
 #include "resources/ImageGateBytes.h"
 
 using namespace imageGate;
 
 namespace {
 
-// Whether the run-length data after the headers holds every byte Fl_BMP_Image 1.4 reads for the image,
-// followed as it walks the runs: an end-of-line mark skips nothing, an end-of-image mark ends only its
-// row (the next row reads on with a run of one), a delta is dx * dy rows of colour 0. FLTK 1.4 fails with
-// an error at the end of the file (in 4-bit data it can loop there for good); 1.3 reads zeros past it.
-bool runsHoldTheImage(FILE* file, long available, long long width, long long height, bool fourBit)
+// Run-length data read from `start` as Fl_BMP_Image's loop reads it, byte by byte up to `length`.
+class RunReader {
+public:
+    RunReader(FILE* file, uint64_t start, uint64_t length) : file(file), position(start), length(length)
+    {
+        sound = std::fseek(file, static_cast<long>(start), SEEK_SET) == 0;
+    }
+    int byte()
+    {
+        const int c = sound && position < length ? std::getc(file) : EOF;
+        sound = c != EOF;
+        ++position;
+        return sound ? c : 0;
+    }
+    void skip(uint64_t count)
+    {
+        position += count;
+        sound = sound && position <= length && std::fseek(file, static_cast<long>(position), SEEK_SET) == 0;
+    }
+    bool sound;
+
+private:
+    FILE* file;
+    uint64_t position, length;
+};
+
+// Whether FLTK's RLE8 or RLE4 loop fills every pixel without reading past the end of the file. Its
+// quirks: a run carries on into the next row; an end-of-line escape does not end the row; end-of-image
+// ends only its row, with a run of one pixel left; a delta is a run of columns * rows * width pixels of
+// colour 0 (none: the rest of the image, read no more); an absolute run's padding is read before the
+// next run; RLE4 reads a byte at every even pixel of a row, so an absolute run's bytes depend on where
+// in the row it starts. Refusing data that ends early also keeps FLTK 1.4.4's RLE4 loop from reading
+// end-of-line escapes from the end of the file forever.
+bool runsFillImage(RunReader& in, long width, long height, bool fourBit)
 {
-    long long used = 0;
-    const auto next = [&] {
-        ++used;
-        const int c = std::getc(file);
-        return c == EOF ? 0 : c;
-    };
-    const auto skip = [&](long long bytes) {
-        used += bytes;
-        return used <= available && std::fseek(file, static_cast<long>(bytes), SEEK_CUR) == 0;
-    };
-    long long repeat = 0;
-    bool absolute = false;
-    int align = 0;
-    for (long long y = 0; y < height; ++y) {
-        bool highNibble = true;   // 4-bit: the next pixel is a byte's high nibble, read with its byte
-        for (long long x = width; x > 0;) {
-            if (repeat == 0) {
-                if (!skip(align))
-                    return false;
-                align = 0;
-                if ((repeat = next()) == 0) {
-                    repeat = next();
-                    if (used > available)
-                        return false;
-                    if (repeat == 0)
-                        continue;   // end of line
-                    if (repeat == 1)
-                        break;      // end of image: the rest of this row
-                    if (repeat == 2) {
-                        repeat = static_cast<long long>(next()) * next() * width;
-                        absolute = false;
-                        if (repeat == 0)   // FLTK counts down past 0: colour 0 to the end
-                            repeat = width * height;
-                    } else {
-                        absolute = true;
-                        align = fourBit ? ((4 - (repeat & 3)) / 2) & 1 : (2 - (repeat & 1)) & 1;
-                    }
+    int64_t run = 0;
+    bool literal = false;
+    uint64_t padding = 0;
+    for (long y = 0; y < height && in.sound; ++y) {
+        bool even = true;
+        for (long x = width; x > 0 && in.sound;) {
+            if (run == 0) {
+                in.skip(padding);
+                padding = 0;
+                const int count = in.byte();
+                if (count != 0) {
+                    run = count;
+                    literal = false;
+                    in.byte();   // the run's colour
+                } else if (const int escape = in.byte(); escape == 0) {
+                    continue;   // end of line
+                } else if (escape == 1) {
+                    run = 1;   // end of image
+                    break;
+                } else if (escape == 2) {
+                    run = int64_t(in.byte()) * in.byte() * width;
+                    literal = false;
+                    if (run == 0)
+                        return in.sound;
                 } else {
-                    absolute = false;
-                    next();   // the run's colour
+                    run = escape;
+                    literal = true;
+                    padding = fourBit ? ((4 - (escape & 3)) / 2) & 1 : escape & 1;
                 }
-                if (used > available)
-                    return false;
+                if (!in.sound)
+                    break;
             }
-            const long long n = std::min(repeat, x);
-            if (absolute && !skip(fourBit ? (highNibble ? (n + 1) / 2 : n / 2) : n))
-                return false;
-            if (fourBit && n % 2)
-                highNibble = !highNibble;
-            repeat -= n;
-            x -= n;
+            const int64_t pixels = std::min<int64_t>(run, x);
+            if (literal)
+                in.skip(fourBit ? (pixels + even) / 2 : pixels);
+            if (fourBit && pixels % 2)
+                even = !even;
+            run -= pixels;
+            x -= static_cast<long>(pixels);
         }
     }
-    return true;
+    return in.sound;
 }
 
-}  // namespace
+} // namespace
 
 GateResult bmpGate(FILE* file, long largestSide)
 {
@@ -135,10 +150,11 @@ GateResult bmpGate(FILE* file, long largestSide)
                                       : (static_cast<uint64_t>(width) * depth + 31) / 32 * 4 * static_cast<uint64_t>(height);
     if (needed > static_cast<uint64_t>(length) - dataStart)
         return {};
-    if (FL_API_VERSION >= 10400 && runLength &&
-        (std::fseek(file, static_cast<long>(dataStart), SEEK_SET) != 0 ||
-         !runsHoldTheImage(file, length - static_cast<long>(dataStart), width, height, compression == 2)))
-        return {};
+    if (runLength) {
+        RunReader runs(file, dataStart, static_cast<uint64_t>(length));
+        if (!runsFillImage(runs, long(width), long(height), compression == 2))
+            return {};
+    }
     // Fl_BMP_Image reads an uncompressed image of 8 bits or more, wider than 32 / depth pixels, as an
     // icon (half as high, with alpha from a 1-bit mask after the rows) when twice its image size equals
     // the size of its rows and of a mask's rows. It doubles the image size in 32 bits, so bit 31 of the

@@ -348,10 +348,13 @@ TEST(PngGate, RefusesWhatLibpngStopsAtAndPassesWhatItWarnsOf)
     const std::string palette = pngChunk("PLTE", std::string(6, '\x40'));
     const std::string paletteRows(5 * 4, '\0'), greyRows(5 * 4, '\0'), oneBitRows(5 * 2, '\0');
     const std::string end = pngChunk("IEND", "");
+    // libpng 1.6.39 stops at a wrong end-chunk checksum, 1.6.59 only warns of it: the row follows the
+    // linked libpng, as FLTK's class reads the file.
+    const GateVerdict endChecksumVerdict = decodedByFltk(pngGate, endChecksumWrong).depth == 3 ? kPassed : kRefused;
     expectCases(pngGate, {
         {"signature damaged", signatureDamaged, kRefused},
         {"chunk named with a digit", png(3, 5, rgbRows, pngChunk("t3Xt", "ab")), kRefused},
-        {"end chunk's checksum wrong", endChecksumWrong, kRefused},
+        {"end chunk's checksum wrong", endChecksumWrong, endChecksumVerdict},
         {"header renamed to an ancillary chunk", withHeader(good, pngChunk("iHDR", good.substr(16, 13))), kRefused},
         {"header of 14 bytes", withHeader(good, pngChunk("IHDR", good.substr(16, 13) + '\0')), kRefused},
         {"compression method 1", withHeader(good, header13(3, 5, 8, 2, 1, 0, 0)), kRefused},
@@ -722,15 +725,20 @@ std::string coreBmp(int width, int height, int depth, size_t paletteBytes, size_
            std::string(dataBytes, '\x01');
 }
 
-// The file's data, from its data offset on, as run-length pairs of `length` pixels of colour 1.
-std::string withRuns(std::string file, char length)
+std::string repeated(const std::string& part, size_t times)
 {
-    const size_t start = byteOf(file, 10) | byteOf(file, 11) << 8 | byteOf(file, 12) << 16 | size_t(byteOf(file, 13)) << 24;
-    for (size_t i = start; i + 1 < file.size(); i += 2) {
-        file[i] = length;
-        file[i + 1] = 1;
-    }
-    return file;
+    std::string all;
+    for (size_t i = 0; i < times; ++i)
+        all += part;
+    return all;
+}
+
+// A run-length file (RLE8 at 8 bits, RLE4 at 4) whose data is `runs`.
+std::string rleBmp(int32_t width, int32_t height, uint32_t compression, const std::string& runs)
+{
+    const int depth = compression == 1 ? 8 : 4;
+    const std::string file = bmp(width, height, depth, compression, 0, (size_t(4) << depth), runs.size());
+    return file.substr(0, file.size() - runs.size()) + runs;
 }
 
 std::string withDataOffset(std::string file, uint32_t offset)
@@ -778,11 +786,35 @@ TEST(BmpGate, ChecksHeaderPaletteAndData)
         {"negative width", bmp(-3, 5, 24, 0, 0, 0, 60), kRefused},
         {"height -2^31", bmp(3, INT32_MIN, 24, 0, 0, 0, 60), kRefused},
         // Run-length: 255 pixels per 2-byte run at best; 1000 x 1000 needs 7844 bytes.
-        {"RLE8 1000 x 1000 in 7844 bytes", withRuns(bmp(1000, 1000, 8, 1, 0, 1024, 7844), char(255)), kPassed},
-        // Runs of one pixel end long before the image: FLTK 1.3 reads zeros past the end, 1.4 fails there.
-        {"RLE8 1000 x 1000 in 7844 bytes of one-pixel runs", bmp(1000, 1000, 8, 1, 0, 1024, 7844),
-         FL_API_VERSION >= 10400 ? kRefused : kPassed},
+        {"RLE8 1000 x 1000 in 7844 bytes", rleBmp(1000, 1000, 1, repeated("\xff\x01", 3922)), kPassed},
         {"RLE8 1000 x 1000 in 7842 bytes", bmp(1000, 1000, 8, 1, 0, 1024, 7842), kRefused},
+        // One-pixel runs: the data ends after 3922 of the 1000000 pixels (FLTK 1.4 fails there).
+        {"RLE8 1000 x 1000 in 7844 bytes of 1-pixel runs", bmp(1000, 1000, 8, 1, 0, 1024, 7844), kRefused},
+        // FLTK's walk of the runs, 4 x 4: a run goes on into the next rows; an end-of-line escape does not
+        // end its row; end-of-image ends only its row, and a pixel of the last colour begins the next.
+        {"RLE8 runs filling every pixel", rleBmp(4, 4, 1, std::string("\x0b\x07\x05\x07", 4)), kPassed},
+        {"RLE8 data ending a pixel early", rleBmp(4, 4, 1, std::string("\x0b\x07\x04\x07", 4)), kRefused},
+        {"RLE8 end of line, then 12 pixels", rleBmp(4, 4, 1, std::string("\x02\x07\0\0\x0c\x07", 6)), kRefused},
+        {"RLE8 end of line, then 14 pixels", rleBmp(4, 4, 1, std::string("\x02\x07\0\0\x0e\x07", 6)), kPassed},
+        {"RLE8 end of image in the first row", rleBmp(4, 4, 1, std::string("\x02\x07\0\x01", 4)), kRefused},
+        {"RLE8 end of image, then 11 pixels", rleBmp(4, 4, 1, std::string("\x02\x07\0\x01\x0b\x07", 6)), kPassed},
+        {"RLE8 end of image in the last row", rleBmp(4, 4, 1, std::string("\x0f\x07\0\x01", 4)), kPassed},
+        // An absolute run of an odd count is followed by a byte of padding, read before the next run.
+        {"RLE8 absolute run, padded", rleBmp(4, 4, 1, std::string("\0\x03\x01\x02\x03\0\x0d\x07", 8)), kPassed},
+        {"RLE8 absolute run, unpadded", rleBmp(4, 4, 1, std::string("\0\x03\x01\x02\x03\x0d\x07", 7)), kRefused},
+        {"RLE8 absolute run past the end", rleBmp(4, 4, 1, std::string("\0\x10\x01\x02\x03", 5)), kRefused},
+        // A delta is columns * rows * width pixels of colour 0; one of no pixels fills the rest.
+        {"RLE8 delta of 3 rows, then 4 pixels", rleBmp(4, 4, 1, std::string("\0\x02\x01\x03\x04\x07", 6)), kPassed},
+        {"RLE8 delta of 3 rows, then 3 pixels", rleBmp(4, 4, 1, std::string("\0\x02\x01\x03\x03\x07", 6)), kRefused},
+        {"RLE8 delta of none", rleBmp(4, 4, 1, std::string("\x02\x07\0\x02\0\x05", 6)), kPassed},
+        // RLE4 reads an absolute run's byte at every even pixel of its row: 3 pixels from the second
+        // take one byte, 5 from the first take 3 and a byte of padding.
+        {"RLE4 runs filling every pixel", rleBmp(4, 4, 2, std::string("\x10\x12", 2)), kPassed},
+        {"RLE4 data ending a pixel early", rleBmp(4, 4, 2, std::string("\x0f\x12", 2)), kRefused},
+        {"RLE4 absolute run from an odd pixel", rleBmp(4, 4, 2, std::string("\x01\x12\0\x03\x34\x0c\x12", 7)), kPassed},
+        {"RLE4 absolute run from an odd pixel, a pixel short", rleBmp(4, 4, 2, std::string("\x01\x12\0\x03\x34\x0b\x12", 7)), kRefused},
+        {"RLE4 absolute run, padded", rleBmp(4, 4, 2, std::string("\0\x05\x12\x34\x56\0\x0b\x12", 8)), kPassed},
+        {"RLE4 absolute run, unpadded", rleBmp(4, 4, 2, std::string("\0\x05\x12\x34\x56\x0b\x12", 7)), kRefused},
         {"RLE8 rows top first", bmp(4, -4, 8, 1, 0, 1024, 64), kRefused},
         {"RLE8 at 4 bits", bmp(4, 4, 4, 1, 0, 64, 64), kRefused},
         {"JPEG inside", bmp(4, 4, 24, 4, 0, 0, 64), kRefused},
