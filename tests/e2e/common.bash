@@ -99,6 +99,22 @@ give_focus() {
     fail "window $1 did not take the keyboard focus"
 }
 
+# Presses F1 until the list of keys shows (a key can be lost while the window system is busy) and sets
+# $help to its window.
+open_key_list() {
+    local attempt
+    help=""
+    for attempt in 1 2 3; do
+        xdotool key F1
+        for _ in $(seq 10); do
+            help=$(xdotool search --onlyvisible --name "^Quorvex Zembrock! keys$" 2>/dev/null | head -n 1)
+            [ -n "$help" ] && return 0
+            sleep 0.5
+        done
+    done
+    fail "F1 opened no list of keys"
+}
+
 # Screenshot of the main window alone into $1.
 # (-silent: no bell before and after, which costs about a second a shot.)
 shoot() { import -silent -window "$window" "$1" 2>/dev/null || fail "screenshot failed"; }

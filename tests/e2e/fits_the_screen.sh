@@ -35,15 +35,7 @@ for row in "2||822 1046" "2|0 60 1920 1100|822 1046" "3||0 0"; do
     [ "$w" -gt $((wantW - scale)) ] && [ "$h" -gt $((wantH - scale)) ] ||
         fail "at scale $scale the window is ${w}x$h, smaller than the ${wantW}x$wantH the work area ${areaW}x$areaH leaves"
     if [ "$scale" = 2 ] && [ -z "$area" ]; then
-        for attempt in 1 2 3; do
-            xdotool key F1
-            for _ in $(seq 10); do
-                help=$(xdotool search --onlyvisible --name "^Quorvex Zembrock! keys$" 2>/dev/null | head -n 1)
-                [ -n "$help" ] && break 2
-                sleep 0.5
-            done
-        done
-        [ -n "$help" ] || fail "F1 opened no list of keys"
+        open_key_list
         more_frames 3
         geometry_of "$help"
         import -silent -window "$help" "$work/keys.png" || fail "no screenshot of the list of keys"

@@ -62,15 +62,7 @@ for side in 16 24 32 48 64; do
 done
 
 # The list of keys carries the same icon.
-for attempt in 1 2 3; do
-    sleep 1; xdotool key F1
-    for _ in $(seq 10); do
-        help=$(xdotool search --onlyvisible --name "^Quorvex Zembrock! keys$" 2>/dev/null | head -n 1)
-        [ -n "$help" ] && break 2
-        sleep 0.5
-    done
-done
-[ -n "$help" ] || fail "F1 opened no list of keys"
+open_key_list
 got=$(icon_sizes "$help")
 [ "$got" = "$expected_sizes" ] || fail "the list of keys has icon pictures '$got', expected '$expected_sizes'"
 echo "PASS"
