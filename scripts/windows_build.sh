@@ -116,7 +116,8 @@ say "$setup"
 
 # The prefix lies outside the tree: its dosdevices/z: leads to /, which no search of the tree may follow.
 wine_home="$(mktemp -d)"
-trap 'WINEPREFIX="$wine_home/prefix" wineserver -k 2>/dev/null; rm -rf "$wine_home"' EXIT
+# wineserver -k fails when no server runs; under set -e that would become the script's status.
+trap 'WINEPREFIX="$wine_home/prefix" wineserver -k 2>/dev/null || true; rm -rf "$wine_home"' EXIT
 # A home of its own too, so that Wine links no folder of the prefix into the caller's.
 mkdir "$wine_home/home"
 export WINEPREFIX="$wine_home/prefix" WINEDEBUG=-all HOME="$wine_home/home"
